@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace toolkr {
+
+class Messages;
+
+// The error box text for a refused answer: the command line (when showCommand), the code
+// and the printer's message. The answer must hold at least 9 bytes.
+QString errorMessageText(const std::uint8_t* response, bool showCommand);
+
+// True when the printer accepted the command (error code "000" in bytes 3..5). Otherwise
+// shows why, in the printer's words, and returns false. `count` 0 means no answer came.
+bool CheckResponse(Messages& messages, int count, const std::uint8_t* response,
+                   bool showCommand = true);
+
+}  // namespace toolkr

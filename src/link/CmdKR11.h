@@ -1,0 +1,54 @@
+#pragma once
+
+// Command functions shared by every window: registers, status, the speed change, the X
+// reading. Each subsystem's own commands live in its folder under the same namespace.
+
+#include "link/Link.h"
+#include "link/StatusBits.h"
+#include "link/WaitMode.h"
+
+#include <string>
+#include <string_view>
+
+namespace toolkr {
+class Frame;
+}
+
+namespace CmdKR11 {
+
+using toolkr::Link;
+using toolkr::StatusNibbles;
+using toolkr::WaitMode;
+
+// Sends the frame, reads the answer into the response buffer and checks it: true when the
+// printer accepted, otherwise its message was shown.
+bool ExchangeChecked(Link& link, const toolkr::Frame& frame, WaitMode mode = toolkr::WaitDefault);
+
+// FS 'R' 200: the register's text from answer byte 5 up to the first zero byte. A silent
+// printer gives "9". `number` is the three-digit register number.
+std::string ReadRegister(Link& link, std::string_view number, WaitMode mode = toolkr::WaitDefault);
+
+// GS 06: true with the fourteen nibbles when an answer came; `out` is untouched otherwise.
+bool PollStatus(Link& link, StatusNibbles& out, WaitMode mode = toolkr::WaitDefault);
+
+// Polls the status until printing has ended: true, or false when the printer went silent.
+bool WaitPrintEnd(Link& link);
+
+// True when the printer is in technical intervention mode.
+bool InMitMode(Link& link);
+
+// True when a taxpayer is recorded.
+bool UserProgrammed(Link& link);
+
+// FS 'C' 213: moves the printer to `speed` (9600 .. 230400). True when it accepted.
+bool ChangePrinterSpeed(Link& link, int speed);
+
+// The speed code character of FS 'C' 213, or 0 for a speed the printer does not know.
+char SpeedCode(int speed);
+
+// FS 'F' 235 '0'.
+bool PrintXReading(Link& link);
+
+void Beep(Link& link);
+
+}  // namespace CmdKR11
