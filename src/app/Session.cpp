@@ -4,7 +4,10 @@ namespace toolkr {
 
 Session::Session(Clock& clockSeam, Messages& messageSeam, SettingsStore& settingsStore,
                  PortOpener& opener)
-    : clock(clockSeam), messages(messageSeam), settings(settingsStore), link(opener, clockSeam, messageSeam) {}
+    : clock(clockSeam),
+      messages(messageSeam),
+      settings(settingsStore),
+      link(opener, clockSeam, messageSeam) {}
 
 std::string Session::lastCoo() const {
     std::lock_guard lock(mutex_);

@@ -25,7 +25,7 @@ struct PrinterClock {
 // Everything that lives once per process: the seams, the link, the switches and the values
 // the windows share. The program has one; tests make their own.
 class Session {
-public:
+  public:
     Session(Clock& clock, Messages& messages, SettingsStore& settings, PortOpener& opener);
 
     Clock& clock;
@@ -50,7 +50,7 @@ public:
     ManualResetEvent serialEvent{true};
     ManualResetEvent configurationEvent{true};
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::string lastCoo_ = "000000";
     std::string lastCcdCoo_ = "000000";

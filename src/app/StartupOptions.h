@@ -15,9 +15,9 @@ struct StartupOptions {
     bool vi = false;     // "-VI": extra legend, calculation and decimals controls
     bool hp = false;     // "-HP": higher process priority
 
-    QString simulateModel;    // "--simulate MODEL": an in-process simulated printer
-    QStringList portMappings; // "--map COMn=PATH", repeatable
-    QString traceFile;        // "--trace FILE": every byte on the line, appended
+    QString simulateModel;     // "--simulate MODEL": an in-process simulated printer
+    QStringList portMappings;  // "--map COMn=PATH", repeatable
+    QString traceFile;         // "--trace FILE": every byte on the line, appended
 };
 
 // Scans every argument, the program path included; unknown arguments are ignored.

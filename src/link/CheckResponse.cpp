@@ -30,7 +30,8 @@ QString errorMessageText(const std::uint8_t* response, bool showCommand) {
     text += QStringLiteral("ERRO: ") + fromCp1252(code) + QStringLiteral("\r\n\n");
     const ErrorEntry* entry = findError(code);
     if (entry != nullptr) {
-        text += QString::fromUtf8(entry->message.data(), static_cast<qsizetype>(entry->message.size()));
+        text +=
+            QString::fromUtf8(entry->message.data(), static_cast<qsizetype>(entry->message.size()));
     } else {
         text += QStringLiteral("Erro desconhecido");
     }

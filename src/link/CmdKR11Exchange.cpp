@@ -99,23 +99,32 @@ bool UserProgrammed(Link& link) {
 
 char SpeedCode(int speed) {
     switch (speed) {
-        case 9600: return '9';
-        case 19200: return '6';
-        case 38400: return '7';
-        case 57600: return '5';
-        case 115200: return '8';
-        case 230400: return '3';
-        default: return 0;
+        case 9600:
+            return '9';
+        case 19200:
+            return '6';
+        case 38400:
+            return '7';
+        case 57600:
+            return '5';
+        case 115200:
+            return '8';
+        case 230400:
+            return '3';
+        default:
+            return 0;
     }
 }
 
 bool ChangePrinterSpeed(Link& link, int speed) {
     const char code = SpeedCode(speed);
     if (code == 0) {
-        link.messages().error(QStringLiteral("Velocidade %1 não suportada pela impressora.").arg(speed));
+        link.messages().error(
+            QStringLiteral("Velocidade %1 não suportada pela impressora.").arg(speed));
         return false;
     }
-    if (!ExchangeChecked(link, Frame::fs('C', 213).byte(static_cast<std::uint8_t>(code)).raw("0000"))) {
+    if (!ExchangeChecked(link,
+                         Frame::fs('C', 213).byte(static_cast<std::uint8_t>(code)).raw("0000"))) {
         return false;
     }
     QString message = QStringLiteral("Mudança de velocidade efetuada com sucesso!\r\n");
@@ -137,8 +146,12 @@ bool ChangePrinterSpeed(Link& link, int speed) {
     return true;
 }
 
-bool PrintXReading(Link& link) { return ExchangeChecked(link, Frame::fs('F', 235).byte('0')); }
+bool PrintXReading(Link& link) {
+    return ExchangeChecked(link, Frame::fs('F', 235).byte('0'));
+}
 
-void Beep(Link& link) { link.messages().beep(); }
+void Beep(Link& link) {
+    link.messages().beep();
+}
 
 }  // namespace CmdKR11

@@ -147,7 +147,9 @@ const std::array<ErrorEntry, kErrorCount> kErrorTable = {{
     {"140", "Relógio inoperante"},
     {"141", "Usuário sem CNPJ ou IE"},
     {"142", "Usuário sem IM"},
-    {"143", "Não se passou 1 hora após o fechamento do último documento\r\nTentando entrar em HV quando já se está em HV, ou vice-versa"},
+    {"143",
+     "Não se passou 1 hora após o fechamento do último documento\r\nTentando entrar em HV quando "
+     "já se está em HV, ou vice-versa"},
     {"144", "ECF OFF LINE"},
     {"145", "Documento em emissão"},
     {"146", "COO não coincide"},

@@ -68,9 +68,8 @@ Frame& Frame::number(std::uint64_t value, int width) {
 
 Frame& Frame::digits(std::string_view text, int width) {
     const auto size = static_cast<std::size_t>(width);
-    if (text.size() > size || !std::all_of(text.begin(), text.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        })) {
+    if (text.size() > size ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         fail("Valor \"" + std::string(text) + "\" inválido para um campo de " +
              std::to_string(width) + " dígitos.");
         return *this;

@@ -20,7 +20,7 @@ std::uint8_t FrameChecksum(const std::uint8_t* bytes, std::size_t count);
 // that does not fit its width, or a frame that would outgrow the request buffer, marks the
 // frame as failed with a message for the user instead of being cut or overrunning.
 class Frame {
-public:
+  public:
     static Frame fs(char letter, std::uint8_t code);
     static Frame esc(std::uint8_t command);
     static Frame gs(std::uint8_t command);
@@ -42,7 +42,7 @@ public:
     const std::vector<std::uint8_t>& bytes() const;
     std::size_t size() const { return bytes().size(); }
 
-private:
+  private:
     explicit Frame(bool checksummed) : checksummed_(checksummed) {}
     void fail(std::string message);
     bool room(std::size_t count);

@@ -20,7 +20,9 @@ constexpr int kReaderPollMs = 500;
 Link::Link(PortOpener& opener, Clock& clock, Messages& messages)
     : opener_(opener), clock_(clock), messages_(messages) {}
 
-Link::~Link() { ClosePort(); }
+Link::~Link() {
+    ClosePort();
+}
 
 int Link::IntervalTimeoutMs(int speed) {
     switch (speed) {
@@ -114,7 +116,9 @@ std::shared_ptr<SerialPort> Link::currentPort() const {
     return port_;
 }
 
-bool Link::isOpen() const { return currentPort() != nullptr; }
+bool Link::isOpen() const {
+    return currentPort() != nullptr;
+}
 
 bool Link::lineFailed() const {
     std::lock_guard lock(deliveryMutex_);

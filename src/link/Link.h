@@ -32,7 +32,7 @@ constexpr std::size_t kDeliverySize = 2048;  // the largest single read of the l
 // Sees every frame sent and every delivery taken while the traffic display is on:
 // the communication viewer and the trace file.
 class TrafficObserver {
-public:
+  public:
     virtual ~TrafficObserver() = default;
     virtual void ShowSent(const std::uint8_t* bytes, std::size_t count) = 0;
     virtual void ShowReceived(const std::uint8_t* bytes, std::size_t count) = 0;
@@ -40,7 +40,7 @@ public:
 
 // Receives each frame the printer accepted while a macro is being recorded.
 class FrameRecorder {
-public:
+  public:
     virtual ~FrameRecorder() = default;
     virtual void recordFrame(const Bytes& frame) = 0;
 };
@@ -52,7 +52,7 @@ enum MacroStateValue : int { MacroIdle = 0, MacroRecording = 1, MacroPaused = 2,
 // read, and the request and response buffers of the exchange in flight. The program has one;
 // tests make their own. Only one exchange may be in flight at a time; the callers see to it.
 class Link {
-public:
+  public:
     Link(PortOpener& opener, Clock& clock, Messages& messages);
     ~Link();
     Link(const Link&) = delete;
@@ -111,7 +111,7 @@ public:
     Messages& messages() { return messages_; }
     PrinterState& printer() { return printer_; }
 
-private:
+  private:
     void readerLoop(std::shared_ptr<SerialPort> port, int intervalMs);
     std::shared_ptr<SerialPort> currentPort() const;
     void stopReader();

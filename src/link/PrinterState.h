@@ -27,20 +27,20 @@ enum PortType : int { PortFiscal = 0, PortUser = 1, PortUserUsb = 2 };
 // What detection found out about the printer at the other end of the link.
 struct PrinterInfo {
     int model = ModelNone;
-    std::string modelCode;            // register 082 as answered
+    std::string modelCode;  // register 082 as answered
     std::string serialNumber = "????????";
-    std::string firmwareText;         // "01.03.00"
-    int firmwareVersion = 0;          // 10300
-    std::string ecfNumber;            // register 107
+    std::string firmwareText;  // "01.03.00"
+    int firmwareVersion = 0;   // 10300
+    std::string ecfNumber;     // register 107
     bool ecfNumberKnown = false;
     int portType = PortFiscal;
-    std::string portTypeText;         // text of the main window's port-type label
+    std::string portTypeText;  // text of the main window's port-type label
     bool identified = false;
 };
 
 // Detection results, written by the detection thread and read by every window.
 class PrinterState {
-public:
+  public:
     PrinterInfo snapshot() const {
         std::lock_guard lock(mutex_);
         return info_;
@@ -54,7 +54,7 @@ public:
     bool connected() const { return connected_; }
     void setConnected(bool connected) { connected_ = connected; }
 
-private:
+  private:
     mutable std::mutex mutex_;
     PrinterInfo info_;
     std::atomic<bool> connected_{false};

@@ -15,10 +15,14 @@ enum WaitMode : std::int8_t {
 // The deadline of a wait mode in milliseconds, or -1 for none.
 constexpr int waitDeadlineMs(WaitMode mode) {
     switch (mode) {
-        case WaitDefault: return 6000;
-        case WaitShort: return 100;
-        case WaitMedium: return 2000;
-        case WaitNone: break;
+        case WaitDefault:
+            return 6000;
+        case WaitShort:
+            return 100;
+        case WaitMedium:
+            return 2000;
+        case WaitNone:
+            break;
     }
     return -1;
 }

@@ -19,9 +19,12 @@ void SystemClock::sleepMs(std::int64_t ms) {
     }
 }
 
-microseconds SystemClock::realSpan(std::int64_t ms) const { return milliseconds(ms); }
+microseconds SystemClock::realSpan(std::int64_t ms) const {
+    return milliseconds(ms);
+}
 
-ScaledClock::ScaledClock(int factor) : factor_(factor > 0 ? factor : 1), start_(steady_clock::now()) {}
+ScaledClock::ScaledClock(int factor)
+    : factor_(factor > 0 ? factor : 1), start_(steady_clock::now()) {}
 
 std::int64_t ScaledClock::tickMs() const {
     return duration_cast<milliseconds>((steady_clock::now() - start_) * factor_).count();
@@ -33,7 +36,9 @@ void ScaledClock::sleepMs(std::int64_t ms) {
     }
 }
 
-microseconds ScaledClock::realSpan(std::int64_t ms) const { return microseconds(ms * 1000 / factor_); }
+microseconds ScaledClock::realSpan(std::int64_t ms) const {
+    return microseconds(ms * 1000 / factor_);
+}
 
 Clock& systemClock() {
     static SystemClock clock;

@@ -10,7 +10,7 @@ namespace toolkr {
 // Every tick count and sleep of the tool goes through a Clock, so that tests can run
 // the printer's seconds of waiting in milliseconds.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
 
     // Monotonic milliseconds in this clock's time.
@@ -23,7 +23,7 @@ public:
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     std::int64_t tickMs() const override;
     void sleepMs(std::int64_t ms) override;
     std::chrono::microseconds realSpan(std::int64_t ms) const override;
@@ -31,13 +31,13 @@ public:
 
 // Runs `factor` times faster than real time: a sleep of 6000 ms takes 6000 / factor ms.
 class ScaledClock final : public Clock {
-public:
+  public:
     explicit ScaledClock(int factor);
     std::int64_t tickMs() const override;
     void sleepMs(std::int64_t ms) override;
     std::chrono::microseconds realSpan(std::int64_t ms) const override;
 
-private:
+  private:
     int factor_;
     std::chrono::steady_clock::time_point start_;
 };

@@ -15,9 +15,13 @@ void print(const QString& title, const QString& text) {
 }
 }  // namespace
 
-void ConsoleMessages::error(const QString& text, const QString& title) { print(title, text); }
+void ConsoleMessages::error(const QString& text, const QString& title) {
+    print(title, text);
+}
 
-void ConsoleMessages::notice(const QString& text, const QString& title) { print(title, text); }
+void ConsoleMessages::notice(const QString& text, const QString& title) {
+    print(title, text);
+}
 
 bool ConsoleMessages::ask(const QString& text, const QString& title) {
     print(title, text + (answerYes_ ? QStringLiteral(" [sim]") : QStringLiteral(" [não]")));

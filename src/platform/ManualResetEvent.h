@@ -9,7 +9,7 @@ namespace toolkr {
 // A named event that stays signalled until reset, like the two that coordinate the sensor
 // worker with the printer monitor ("Serial" and "Configuracao").
 class ManualResetEvent {
-public:
+  public:
     explicit ManualResetEvent(bool signalled = true) : signalled_(signalled) {}
 
     void set() {
@@ -31,7 +31,7 @@ public:
         return changed_.wait_for(lock, timeout, [this] { return signalled_; });
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     bool signalled_;

@@ -11,14 +11,14 @@ struct FileDialogRequest {
     QString filter;         // Qt form: "Arquivo de comandos (*.b2k)"
     QString defaultSuffix;  // without the dot
     QString folder;
-    QString fileName;       // proposed name, if any
+    QString fileName;  // proposed name, if any
 };
 
 // Modal boxes, file dialogs and the beep. Windows show Qt boxes, the command line prints to
 // stderr and answers from its flags, tests record the texts and script the answers.
 // Callable from any thread; the Qt form marshals to the window thread and waits.
 class Messages {
-public:
+  public:
     virtual ~Messages() = default;
     virtual void error(const QString& text, const QString& title = QStringLiteral("Erro")) = 0;
     virtual void notice(const QString& text, const QString& title = QStringLiteral("Aviso")) = 0;
@@ -31,7 +31,7 @@ public:
 
 // Prints "Erro: text" and "Aviso: text" to stderr; questions take the configured answer.
 class ConsoleMessages final : public Messages {
-public:
+  public:
     explicit ConsoleMessages(bool answerYes = false) : answerYes_(answerYes) {}
     void error(const QString& text, const QString& title) override;
     void notice(const QString& text, const QString& title) override;
@@ -44,7 +44,7 @@ public:
     // Path given to the next file dialog (the command line passes files as arguments).
     void setNextFile(const QString& path) { nextFile_ = path; }
 
-private:
+  private:
     bool answerYes_;
     std::optional<QString> nextFile_;
 };

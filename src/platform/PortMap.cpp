@@ -20,7 +20,9 @@ PortMap::PortMap() {
     }
 }
 
-std::string PortMap::portName(int number) { return "COM" + std::to_string(number); }
+std::string PortMap::portName(int number) {
+    return "COM" + std::to_string(number);
+}
 
 int PortMap::portNumber(const std::string& name) {
     if (name.size() < 4 || name.compare(0, 3, "COM") != 0) {

@@ -14,7 +14,7 @@ class SettingsStore;
 // /dev/ttyACM0..7. Any COMn can be moved elsewhere (a pseudo-terminal, another adapter)
 // by a start-up switch "--map COMn=PATH" or by the setting "Portas/COMn".
 class PortMap {
-public:
+  public:
     static constexpr int kPortCount = 32;
 
     PortMap();
@@ -26,10 +26,10 @@ public:
     bool applyMapping(const std::string& mapping);
     void loadOverrides(SettingsStore& settings);
 
-    static std::string portName(int number);  // "COM" + number
+    static std::string portName(int number);         // "COM" + number
     static int portNumber(const std::string& name);  // 1..32, or 0 when not a COM name
 
-private:
+  private:
     std::map<int, std::string> paths_;
 };
 

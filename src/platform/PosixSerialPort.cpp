@@ -1,13 +1,13 @@
 #include "platform/PosixSerialPort.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace toolkr {
 
@@ -15,16 +15,26 @@ namespace {
 
 speed_t baudConstant(int speed) {
     switch (speed) {
-        case 1200: return B1200;
-        case 2400: return B2400;
-        case 4800: return B4800;
-        case 9600: return B9600;
-        case 19200: return B19200;
-        case 38400: return B38400;
-        case 57600: return B57600;
-        case 115200: return B115200;
-        case 230400: return B230400;
-        default: return B0;
+        case 1200:
+            return B1200;
+        case 2400:
+            return B2400;
+        case 4800:
+            return B4800;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        case 230400:
+            return B230400;
+        default:
+            return B0;
     }
 }
 
@@ -199,7 +209,9 @@ bool PosixSerialPort::hasModemLines() const {
     return ::ioctl(fd_, TIOCMGET, &lines) == 0;
 }
 
-bool PosixSerialPort::purge() { return ::tcflush(fd_, TCIOFLUSH) == 0; }
+bool PosixSerialPort::purge() {
+    return ::tcflush(fd_, TCIOFLUSH) == 0;
+}
 
 void PosixSerialPort::interrupt() {
     const char byte = 1;

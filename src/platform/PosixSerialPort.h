@@ -7,7 +7,7 @@ namespace toolkr {
 
 // A serial device opened through POSIX termios: raw 8N1, no flow control, DTR and RTS on.
 class PosixSerialPort final : public SerialPort {
-public:
+  public:
     // Opens and configures `path`; on failure the result holds the reason.
     static OpenResult open(const std::string& path, int speed);
     ~PosixSerialPort() override;
@@ -20,7 +20,7 @@ public:
     bool purge() override;
     void interrupt() override;
 
-private:
+  private:
     PosixSerialPort(int fd, int wakeRead, int wakeWrite);
     // 1 data ready, 0 silent for `ms`, -1 woken or failed (with *failed set on failure).
     int waitReadable(int ms, bool* failed);
@@ -32,11 +32,11 @@ private:
 
 // Opens "COMn" names through a PortMap, and device paths as they are.
 class DevicePortOpener final : public PortOpener {
-public:
+  public:
     explicit DevicePortOpener(const PortMap& map) : map_(map) {}
     OpenResult open(const std::string& name, int speed) override;
 
-private:
+  private:
     const PortMap& map_;
 };
 

@@ -9,7 +9,7 @@ namespace toolkr {
 
 // One open serial line. Reads happen on the link's reader thread while any thread writes.
 class SerialPort {
-public:
+  public:
     virtual ~SerialPort() = default;
 
     // Waits up to `firstByteWaitMs` for a first byte, then keeps reading until the line has
@@ -38,7 +38,7 @@ struct OpenResult {
 
 // Opens the ports the tool knows by name ("COM1".."COM32", or a device path).
 class PortOpener {
-public:
+  public:
     virtual ~PortOpener() = default;
     virtual OpenResult open(const std::string& name, int speed) = 0;
 };

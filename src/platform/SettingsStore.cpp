@@ -5,8 +5,12 @@
 namespace toolkr {
 
 namespace {
-QString keyOf(const QString& name) { return QStringLiteral("KR/") + name; }
-QSettings openStore() { return QSettings(QStringLiteral("KORVEN"), QStringLiteral("TOOL")); }
+QString keyOf(const QString& name) {
+    return QStringLiteral("KR/") + name;
+}
+QSettings openStore() {
+    return QSettings(QStringLiteral("KORVEN"), QStringLiteral("TOOL"));
+}
 }  // namespace
 
 QtSettingsStore::QtSettingsStore() = default;
@@ -45,7 +49,9 @@ std::optional<qint64> MemorySettingsStore::readInt(const QString& name) const {
     return it->second;
 }
 
-void MemorySettingsStore::writeInt(const QString& name, qint64 value) { ints[name] = value; }
+void MemorySettingsStore::writeInt(const QString& name, qint64 value) {
+    ints[name] = value;
+}
 
 std::optional<QString> MemorySettingsStore::readString(const QString& name) const {
     const auto it = strings.find(name);

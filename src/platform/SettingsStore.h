@@ -9,7 +9,7 @@ namespace toolkr {
 
 // The per-user settings, under the key "Software\KORVEN\TOOL\KR".
 class SettingsStore {
-public:
+  public:
     virtual ~SettingsStore() = default;
     virtual std::optional<qint64> readInt(const QString& name) const = 0;
     virtual void writeInt(const QString& name, qint64 value) = 0;
@@ -20,7 +20,7 @@ public:
 // QSettings under organisation "KORVEN", application "TOOL", group "KR": on Windows this is
 // the registry key HKCU\Software\KORVEN\TOOL\KR.
 class QtSettingsStore final : public SettingsStore {
-public:
+  public:
     QtSettingsStore();
     std::optional<qint64> readInt(const QString& name) const override;
     void writeInt(const QString& name, qint64 value) override;
@@ -30,7 +30,7 @@ public:
 
 // Settings kept in memory only: for tests and for runs that must not touch the user's store.
 class MemorySettingsStore final : public SettingsStore {
-public:
+  public:
     std::optional<qint64> readInt(const QString& name) const override;
     void writeInt(const QString& name, qint64 value) override;
     std::optional<QString> readString(const QString& name) const override;
