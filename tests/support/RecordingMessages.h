@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/Messages.h"
+#include "support/QtPrinters.h"
+
+#include <QStringList>
 
 #include <deque>
 #include <mutex>

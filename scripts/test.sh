@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite: once under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the threaded link and simulator tests under
+# ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+jobs=$(nproc)
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOOLKR_SANITIZE=address,undefined >/dev/null
+cmake --build build/asan --parallel "$jobs"
+ctest --test-dir build/asan --output-on-failure --parallel "$jobs"
+
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOOLKR_SANITIZE=thread -DTOOLKR_THREADED_ONLY=ON >/dev/null
+cmake --build build/tsan --parallel "$jobs" --target toolkr_threaded_tests
+ctest --test-dir build/tsan --output-on-failure --parallel "$jobs" -L threaded

@@ -1,0 +1,11 @@
+#include "cli/CliCommand.h"
+
+namespace toolkr {
+
+CliCommands allCliCommands() {
+    CliCommands commands;
+    addLinkCommands(commands);
+    return commands;
+}
+
+}  // namespace toolkr

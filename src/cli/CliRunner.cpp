@@ -1,0 +1,170 @@
+#include "cli/CliRunner.h"
+
+#include "app/Identification.h"
+#include "app/Session.h"
+#include "cli/CliCommand.h"
+#include "link/TraceFile.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+#include "platform/PortMap.h"
+#include "platform/PosixSerialPort.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace toolkr {
+
+namespace {
+
+struct GlobalOptions {
+    QString port;
+    int speed = 9600;
+    QStringList mappings;
+    QString trace;
+    bool yes = false;
+    bool help = false;
+    QString command;
+    QStringList arguments;
+};
+
+void printUsage(QTextStream& out, const CliCommands& commands) {
+    out << "uso: toolkr-cli [--port COMn|CAMINHO] [--speed BAUD] [--map COMn=CAMINHO] [--trace ARQUIVO]\n"
+           "                [--yes] COMANDO [ARGUMENTOS]\n\n"
+           "Opções:\n"
+           "  --port COMn|CAMINHO  porta da impressora (COM1..COM32 ou o caminho do dispositivo)\n"
+           "  --speed BAUD         velocidade da linha (padrão 9600)\n"
+           "  --map COMn=CAMINHO   associa COMn a um dispositivo (pode repetir)\n"
+           "  --trace ARQUIVO      acrescenta ao arquivo cada byte enviado e recebido\n"
+           "  --yes                responde Sim às perguntas\n"
+           "  --help               mostra esta ajuda\n\n"
+           "Comandos:\n";
+    for (const auto& command : commands) {
+        const QString head = command.name + (command.arguments.isEmpty() ? QString() : QLatin1Char(' ') + command.arguments);
+        out << "  " << head.leftJustified(20) << ' ' << command.summary << '\n';
+    }
+    out.flush();
+}
+
+// Parses the options before the command; false with a message on wrong usage.
+bool parseOptions(const QStringList& arguments, GlobalOptions& options, QTextStream& err) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (!options.command.isEmpty()) {
+            options.arguments << argument;
+            continue;
+        }
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            options.help = true;
+        } else if (argument == QLatin1String("--yes")) {
+            options.yes = true;
+        } else if (argument == QLatin1String("--port") && hasValue) {
+            options.port = arguments[++i];
+        } else if (argument == QLatin1String("--speed") && hasValue) {
+            bool ok = false;
+            options.speed = arguments[++i].toInt(&ok);
+            if (!ok || options.speed <= 0) {
+                err << "velocidade inválida: " << arguments[i] << '\n';
+                return false;
+            }
+        } else if (argument == QLatin1String("--map") && hasValue) {
+            options.mappings << arguments[++i];
+        } else if (argument == QLatin1String("--trace") && hasValue) {
+            options.trace = arguments[++i];
+        } else if (argument.startsWith(QLatin1String("--"))) {
+            err << "opção desconhecida ou sem valor: " << argument << '\n';
+            return false;
+        } else {
+            options.command = argument;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int runCli(const QStringList& arguments, CliEnvironment& environment) {
+    const CliCommands commands = allCliCommands();
+    GlobalOptions options;
+    if (!parseOptions(arguments, options, environment.err)) {
+        environment.err.flush();
+        return ExitUsage;
+    }
+    if (options.help) {
+        printUsage(environment.out, commands);
+        return ExitOk;
+    }
+    const auto command = std::find_if(commands.begin(), commands.end(),
+                                      [&](const CliCommand& c) { return c.name == options.command; });
+    if (command == commands.end()) {
+        if (!options.command.isEmpty()) {
+            environment.err << "comando desconhecido: " << options.command << "\n\n";
+        }
+        printUsage(environment.err, commands);
+        return ExitUsage;
+    }
+
+    if (command->check && !command->check(options.arguments, environment.err)) {
+        environment.err.flush();
+        return ExitUsage;
+    }
+
+    PortMap map;
+    map.loadOverrides(environment.settings);
+    for (const QString& mapping : options.mappings) {
+        if (!map.applyMapping(mapping.toStdString())) {
+            environment.err << "associação inválida (use COMn=CAMINHO): " << mapping << '\n';
+            environment.err.flush();
+            return ExitUsage;
+        }
+    }
+    DevicePortOpener devices(map);
+    ConsoleMessages console(options.yes);
+    Messages& messages = environment.messages != nullptr ? *environment.messages : console;
+    PortOpener& opener = environment.opener != nullptr ? *environment.opener : devices;
+    Session session(systemClock(), messages, environment.settings, opener);
+
+    std::unique_ptr<TraceFile> trace;
+    if (!options.trace.isEmpty()) {
+        trace = std::make_unique<TraceFile>(systemClock(), options.trace);
+        if (!trace->isOpen()) {
+            messages.error(QStringLiteral("Não foi possível abrir o arquivo de registro %1: %2")
+                               .arg(options.trace, trace->errorString()));
+            return ExitRefused;
+        }
+        session.link.addObserver(trace.get());
+    }
+
+    CliContext context{session, environment.out, environment.err};
+    int exitCode = ExitOk;
+    if (command->needsPrinter) {
+        if (options.port.isEmpty()) {
+            environment.err << "informe a porta da impressora com --port COMn ou --port CAMINHO\n";
+            environment.err.flush();
+            return ExitUsage;
+        }
+        if (session.link.OpenPort(options.port.toStdString(), options.speed) != 0) {
+            messages.error(QString::fromStdString(session.link.lastOpenError()));
+            return ExitRefused;
+        }
+        if (command->identify) {
+            if (IdentifyModel(session.link, WaitDefault) == nullptr) {
+                messages.error(QStringLiteral("Não existe impressora!"));
+                session.link.ClosePort();
+                return ExitRefused;
+            }
+            ReadPrinterIdentity(session.link);
+        }
+        session.link.printer().setConnected(true);
+    }
+    exitCode = command->run(context, options.arguments);
+    environment.out.flush();
+    environment.err.flush();
+    session.link.ClosePort();
+    if (trace) {
+        session.link.removeObserver(trace.get());
+    }
+    return exitCode;
+}
+
+}  // namespace toolkr

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace toolkr {
+
+class Messages;
+class PortOpener;
+class SettingsStore;
+
+// What toolkr-cli runs against; tests replace the opener and the messages.
+struct CliEnvironment {
+    QTextStream& out;
+    QTextStream& err;
+    SettingsStore& settings;
+    PortOpener* opener = nullptr;    // null: devices through the port map
+    Messages* messages = nullptr;    // null: the spec'd texts on stderr
+};
+
+// toolkr-cli [--port COMn|PATH] [--speed BAUD] [--map COMn=PATH] [--trace FILE] [--yes]
+//            COMMAND [ARGS]; returns the exit code.
+int runCli(const QStringList& arguments, CliEnvironment& environment);
+
+}  // namespace toolkr

@@ -1,0 +1,96 @@
+// Commands on registers, status, speed and the X reading.
+
+#include "app/Session.h"
+#include "cli/CliCommand.h"
+#include "link/CmdKR11.h"
+#include "platform/Clock.h"
+#include "platform/Cp1252.h"
+#include "platform/Messages.h"
+
+#include <QRegularExpression>
+
+namespace toolkr {
+
+namespace {
+
+bool checkRegister(const QStringList& args, QTextStream& err) {
+    static const QRegularExpression threeDigits(QStringLiteral("^[0-9]{3}$"));
+    if (args.size() != 1 || !threeDigits.match(args[0]).hasMatch()) {
+        err << "uso: register NNN (número do registrador com três dígitos)\n";
+        return false;
+    }
+    return true;
+}
+
+int readRegister(CliContext& cli, const QStringList& args) {
+    const std::string text = CmdKR11::ReadRegister(cli.session.link, args[0].toStdString());
+    cli.out << fromCp1252(text) << '\n';
+    return ExitOk;
+}
+
+int status(CliContext& cli, const QStringList&) {
+    StatusNibbles nibbles{};
+    if (!CmdKR11::PollStatus(cli.session.link, nibbles)) {
+        cli.session.messages.error(QStringLiteral("ERRO DE COMUNICAÇÃO!"));
+        return ExitRefused;
+    }
+    for (std::size_t i = 0; i < nibbles.size(); ++i) {
+        cli.out << QString::number(nibbles[i], 16).toUpper() << (i + 1 < nibbles.size() ? " " : "\n");
+    }
+    for (const QString& label : statusLabels(nibbles)) {
+        cli.out << label << '\n';
+    }
+    return ExitOk;
+}
+
+int xReading(CliContext& cli, const QStringList&) {
+    Link& link = cli.session.link;
+    if (!CmdKR11::PrintXReading(link)) {
+        return ExitRefused;
+    }
+    const bool ended = CmdKR11::WaitPrintEnd(link);
+    link.clock().sleepMs(1000);
+    if (!ended) {
+        cli.session.messages.error(QStringLiteral("ERRO DE COMUNICAÇÃO!"));
+        return ExitRefused;
+    }
+    return ExitOk;
+}
+
+bool checkSpeed(const QStringList& args, QTextStream& err) {
+    bool ok = false;
+    const int baud = args.size() == 1 ? args[0].toInt(&ok) : 0;
+    if (!ok || CmdKR11::SpeedCode(baud) == 0) {
+        err << "uso: speed BAUD (9600, 19200, 38400, 57600, 115200 ou 230400)\n";
+        return false;
+    }
+    return true;
+}
+
+int speed(CliContext& cli, const QStringList& args) {
+    return CmdKR11::ChangePrinterSpeed(cli.session.link, args[0].toInt()) ? ExitOk : ExitRefused;
+}
+
+bool noArguments(const QStringList& args, QTextStream& err) {
+    if (!args.isEmpty()) {
+        err << "este comando não recebe argumentos\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void addLinkCommands(CliCommands& commands) {
+    commands.push_back({QStringLiteral("register"), QStringLiteral("NNN"),
+                        QStringLiteral("lê o registrador NNN e mostra seu texto"), true, false, readRegister, checkRegister});
+    commands.push_back({QStringLiteral("status"), {},
+                        QStringLiteral("mostra os 14 dígitos de status e o nome de cada bit ligado"), true,
+                        false, status, noArguments});
+    commands.push_back({QStringLiteral("x-reading"), {}, QStringLiteral("imprime a Leitura X"), true, false,
+                        xReading, noArguments});
+    commands.push_back({QStringLiteral("speed"), QStringLiteral("BAUD"),
+                        QStringLiteral("muda a velocidade serial da impressora"), true, true, speed, checkSpeed});
+}
+
+}  // namespace toolkr

@@ -1,0 +1,130 @@
+#include "cli/CliRunner.h"
+#include "platform/SettingsStore.h"
+#include "support/RecordingMessages.h"
+#include "support/ScriptedPeer.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace toolkr::testing {
+namespace {
+
+using Bytes = ScriptedPeer::Bytes;
+
+struct CliRun {
+    int exit = -1;
+    QString out;
+    QString err;
+};
+
+class Cli : public ::testing::Test {
+protected:
+    CliRun run(const QStringList& arguments) {
+        CliRun result;
+        QTextStream out(&result.out);
+        QTextStream err(&result.err);
+        CliEnvironment environment{out, err, settings, nullptr, &messages};
+        result.exit = runCli(arguments, environment);
+        return result;
+    }
+
+    // A printer whose registers hold "010060" (082) and whose status is `status`.
+    static Bytes printer(const Bytes& frame, const std::string& status = "00000000000000") {
+        if (frame.size() == 7 && frame[0] == 28 && frame[1] == 'R') {
+            const std::string reg(frame.begin() + 3, frame.begin() + 6);
+            if (reg == "082") return ScriptedPeer::registerAnswer("010060");
+            if (reg == "083") return ScriptedPeer::registerAnswer("010400");
+            return ScriptedPeer::registerAnswer("\xC1 " + reg);
+        }
+        if (frame.size() == 2 && frame[0] == 29) {
+            return ScriptedPeer::statusAnswer(status);
+        }
+        if (frame.size() > 3 && frame[0] == 28) {
+            return ScriptedPeer::fsAnswer("000", frame[2]);
+        }
+        return {};
+    }
+
+    MemorySettingsStore settings;
+    RecordingMessages messages;
+};
+
+TEST_F(Cli, ReadsARegisterAsText) {
+    ScriptedPeer peer([](const Bytes& frame) { return printer(frame); });
+    const CliRun result = run({"--port", QString::fromStdString(peer.devicePath()), "--speed", "9600", "register", "092"});
+    EXPECT_EQ(result.exit, 0) << result.err.toStdString();
+    // The printer's Windows-1252 byte 0xC1 comes out as "Á".
+    EXPECT_EQ(result.out, QStringLiteral("Á 092\n"));
+    EXPECT_EQ(peer.lineSpeed(), 9600);
+}
+
+TEST_F(Cli, StatusListsNibblesThenLabels) {
+    ScriptedPeer peer([](const Bytes& frame) { return printer(frame, "A0000000000000"); });
+    const CliRun result = run({"--port", QString::fromStdString(peer.devicePath()), "status"});
+    EXPECT_EQ(result.exit, 0);
+    EXPECT_EQ(result.out, QStringLiteral("A 0 0 0 0 0 0 0 0 0 0 0 0 0\nEm MIT\nMF ausente\n"));
+}
+
+TEST_F(Cli, SilentPrinterExitsWithOne) {
+    ScriptedPeer peer([](const Bytes&) { return Bytes{}; });
+    const CliRun result = run({"--port", QString::fromStdString(peer.devicePath()), "status"});
+    EXPECT_EQ(result.exit, 1);
+    EXPECT_EQ(messages.errors(), QStringList{QStringLiteral("ERRO DE COMUNICAÇÃO!")});
+}
+
+TEST_F(Cli, SpeedChangeIdentifiesThePrinterFirst) {
+    ScriptedPeer peer([](const Bytes& frame) { return printer(frame); });
+    const CliRun result = run({"--port", QString::fromStdString(peer.devicePath()), "speed", "115200"});
+    EXPECT_EQ(result.exit, 0) << result.err.toStdString();
+    const auto frames = peer.frames();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.front(), (Bytes{28, 'R', 200, '0', '8', '2', 188}));
+    EXPECT_EQ(frames.back()[3], '8');
+}
+
+TEST_F(Cli, WrongUsageExitsWithTwo) {
+    const QStringList cases[] = {
+        {},
+        {"frobnicate"},
+        {"--port", "COM1", "register", "82"},
+        {"--port", "COM1", "register", "0x2"},
+        {"--port", "COM1", "speed", "14400"},
+        {"--speed", "fast", "status"},
+        {"--map", "COM40=/dev/null", "--port", "COM1", "status"},
+        {"status"},  // no port
+    };
+    for (const auto& arguments : cases) {
+        EXPECT_EQ(run(arguments).exit, 2) << arguments.join(' ').toStdString();
+    }
+}
+
+TEST_F(Cli, MissingDeviceIsNamed) {
+    const CliRun result = run({"--map", "COM9=/dev/nonexistent-kr", "--port", "COM9", "status"});
+    EXPECT_EQ(result.exit, 1);
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_TRUE(messages.errors()[0].contains(QStringLiteral("/dev/nonexistent-kr")));
+}
+
+TEST_F(Cli, HelpListsEveryCommand) {
+    const CliRun result = run({"--help"});
+    EXPECT_EQ(result.exit, 0);
+    for (const char* command : {"register", "status", "x-reading", "speed"}) {
+        EXPECT_TRUE(result.out.contains(QLatin1String(command))) << command;
+    }
+}
+
+TEST_F(Cli, TraceKeepsEveryExchange) {
+    QTemporaryDir dir;
+    const QString trace = dir.filePath(QStringLiteral("kr.trace"));
+    ScriptedPeer peer([](const Bytes& frame) { return printer(frame); });
+    ASSERT_EQ(run({"--trace", trace, "--port", QString::fromStdString(peer.devicePath()), "register", "082"}).exit, 0);
+    QFile file(trace);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral(" TX 1C 52 C8 30 38 32 BC  [FS]R[200]082[188]\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral(" RX 06 30 30 30 30 30 31 30 30 36 30  [006]0000010060\n")));
+}
+
+}  // namespace
+}  // namespace toolkr::testing
