@@ -82,6 +82,7 @@ TEST_F(Exchange, WaitPrintEndPollsWhilePrinting) {
         EXPECT_TRUE(CmdKR11::WaitPrintEnd(link)) << c.nibble6;
         EXPECT_EQ(peer->frames().size(), c.printing ? 3u : 1u) << c.nibble6;
         link.ClosePort();
+        peer.reset();  // its answer refers to this pass's counter
     }
 }
 
