@@ -12,25 +12,32 @@ PortTypeReading portTypeFor(int model, char registerValue) {
     switch (model) {
         case ModelKR11:
         case ModelKR2400:
-            if (value == 0) return {true, PortUser, "Porta Usuário"};
-            if (value == 1) return {true, PortFiscal, "Porta Fisco"};
+            if (value == 0)
+                return {true, PortUser, "Porta Usuário"};
+            if (value == 1)
+                return {true, PortFiscal, "Porta Fisco"};
             return {};
         case ModelKR11Usb:
-            if (value == 0) return {true, PortUser, "Porta Usuário (USB)"};
-            if (value == 1) return {true, PortFiscal, "Porta Fisco"};
+            if (value == 0)
+                return {true, PortUser, "Porta Usuário (USB)"};
+            if (value == 1)
+                return {true, PortFiscal, "Porta Fisco"};
             return {};
         default:
-            if (value == 0) return {true, PortFiscal, "Porta Fisco"};
-            if (value == 1) return {true, PortUser, "Porta Usuário (Serial)"};
-            if (value == 2) return {true, PortUserUsb, "Porta Usuário (USB)"};
+            if (value == 0)
+                return {true, PortFiscal, "Porta Fisco"};
+            if (value == 1)
+                return {true, PortUser, "Porta Usuário (Serial)"};
+            if (value == 2)
+                return {true, PortUserUsb, "Porta Usuário (USB)"};
             return {};
     }
 }
 
 namespace {
 bool sixDigits(const std::string& digits) {
-    return digits.size() >= 6 &&
-           std::all_of(digits.begin(), digits.begin() + 6, [](char c) { return c >= '0' && c <= '9'; });
+    return digits.size() >= 6 && std::all_of(digits.begin(), digits.begin() + 6,
+                                             [](char c) { return c >= '0' && c <= '9'; });
 }
 }  // namespace
 
@@ -47,7 +54,8 @@ int firmwareNumber(const std::string& digits) {
 
 const ModelEntry* IdentifyModel(Link& link, int waitMode) {
     const std::string code = CmdKR11::ReadRegister(link, "082", static_cast<WaitMode>(waitMode));
-    const ModelEntry* model = code.size() >= 6 ? modelByCode(std::string_view(code).substr(0, 6)) : nullptr;
+    const ModelEntry* model =
+        code.size() >= 6 ? modelByCode(std::string_view(code).substr(0, 6)) : nullptr;
     if (model != nullptr) {
         link.printer().update([&](PrinterInfo& info) {
             info.model = model->number;

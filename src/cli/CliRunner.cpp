@@ -28,7 +28,8 @@ struct GlobalOptions {
 };
 
 void printUsage(QTextStream& out, const CliCommands& commands) {
-    out << "uso: toolkr-cli [--port COMn|CAMINHO] [--speed BAUD] [--map COMn=CAMINHO] [--trace ARQUIVO]\n"
+    out << "uso: toolkr-cli [--port COMn|CAMINHO] [--speed BAUD] [--map COMn=CAMINHO] [--trace "
+           "ARQUIVO]\n"
            "                [--yes] COMANDO [ARGUMENTOS]\n\n"
            "Opções:\n"
            "  --port COMn|CAMINHO  porta da impressora (COM1..COM32 ou o caminho do dispositivo)\n"
@@ -39,7 +40,9 @@ void printUsage(QTextStream& out, const CliCommands& commands) {
            "  --help               mostra esta ajuda\n\n"
            "Comandos:\n";
     for (const auto& command : commands) {
-        const QString head = command.name + (command.arguments.isEmpty() ? QString() : QLatin1Char(' ') + command.arguments);
+        const QString head =
+            command.name +
+            (command.arguments.isEmpty() ? QString() : QLatin1Char(' ') + command.arguments);
         out << "  " << head.leftJustified(20) << ' ' << command.summary << '\n';
     }
     out.flush();
@@ -94,8 +97,9 @@ int runCli(const QStringList& arguments, CliEnvironment& environment) {
         printUsage(environment.out, commands);
         return ExitOk;
     }
-    const auto command = std::find_if(commands.begin(), commands.end(),
-                                      [&](const CliCommand& c) { return c.name == options.command; });
+    const auto command = std::find_if(commands.begin(), commands.end(), [&](const CliCommand& c) {
+        return c.name == options.command;
+    });
     if (command == commands.end()) {
         if (!options.command.isEmpty()) {
             environment.err << "comando desconhecido: " << options.command << "\n\n";

@@ -14,8 +14,8 @@ struct CliEnvironment {
     QTextStream& out;
     QTextStream& err;
     SettingsStore& settings;
-    PortOpener* opener = nullptr;    // null: devices through the port map
-    Messages* messages = nullptr;    // null: the spec'd texts on stderr
+    PortOpener* opener = nullptr;  // null: devices through the port map
+    Messages* messages = nullptr;  // null: the spec'd texts on stderr
 };
 
 // toolkr-cli [--port COMn|PATH] [--speed BAUD] [--map COMn=PATH] [--trace FILE] [--yes]

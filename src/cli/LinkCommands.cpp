@@ -35,7 +35,8 @@ int status(CliContext& cli, const QStringList&) {
         return ExitRefused;
     }
     for (std::size_t i = 0; i < nibbles.size(); ++i) {
-        cli.out << QString::number(nibbles[i], 16).toUpper() << (i + 1 < nibbles.size() ? " " : "\n");
+        cli.out << QString::number(nibbles[i], 16).toUpper()
+                << (i + 1 < nibbles.size() ? " " : "\n");
     }
     for (const QString& label : statusLabels(nibbles)) {
         cli.out << label << '\n';
@@ -83,14 +84,26 @@ bool noArguments(const QStringList& args, QTextStream& err) {
 
 void addLinkCommands(CliCommands& commands) {
     commands.push_back({QStringLiteral("register"), QStringLiteral("NNN"),
-                        QStringLiteral("lê o registrador NNN e mostra seu texto"), true, false, readRegister, checkRegister});
-    commands.push_back({QStringLiteral("status"), {},
-                        QStringLiteral("mostra os 14 dígitos de status e o nome de cada bit ligado"), true,
-                        false, status, noArguments});
-    commands.push_back({QStringLiteral("x-reading"), {}, QStringLiteral("imprime a Leitura X"), true, false,
-                        xReading, noArguments});
+                        QStringLiteral("lê o registrador NNN e mostra seu texto"), true, false,
+                        readRegister, checkRegister});
+    commands.push_back(
+        {QStringLiteral("status"),
+         {},
+         QStringLiteral("mostra os 14 dígitos de status e o nome de cada bit ligado"),
+         true,
+         false,
+         status,
+         noArguments});
+    commands.push_back({QStringLiteral("x-reading"),
+                        {},
+                        QStringLiteral("imprime a Leitura X"),
+                        true,
+                        false,
+                        xReading,
+                        noArguments});
     commands.push_back({QStringLiteral("speed"), QStringLiteral("BAUD"),
-                        QStringLiteral("muda a velocidade serial da impressora"), true, true, speed, checkSpeed});
+                        QStringLiteral("muda a velocidade serial da impressora"), true, true, speed,
+                        checkSpeed});
 }
 
 }  // namespace toolkr

@@ -1,0 +1,190 @@
+#include "app/ThreadTestaImpr.h"
+
+#include "app/DetectionView.h"
+#include "app/Identification.h"
+#include "link/CmdKR11.h"
+#include "link/Models.h"
+#include "platform/Clock.h"
+#include "platform/PortMap.h"
+
+namespace toolkr {
+
+namespace {
+const QString kUnknownSerial = QStringLiteral("????????");
+}
+
+QStringList EnumeratePorts(Link& link) {
+    QStringList ports;
+    for (int n = 1; n <= PortMap::kPortCount; ++n) {
+        const std::string name = PortMap::portName(n);
+        if (link.OpenPort(name, 9600, true) == 0) {
+            ports << QString::fromStdString(name);
+        }
+    }
+    return ports;
+}
+
+int DetectPrinter(Link& link, DetectionView& view, const std::atomic<bool>& stopRequested) {
+    link.printer().update([](PrinterInfo& info) {
+        info.model = ModelNone;
+        info.modelCode.clear();
+    });
+    const QStringList ports = EnumeratePorts(link);
+    view.showDetecting();
+
+    const ModelEntry* model = nullptr;
+    QString foundPort;
+    int foundSpeed = 0;
+    for (const QString& port : ports) {
+        for (const int speed : kDetectionSpeeds) {
+            if (stopRequested) {
+                return 1;
+            }
+            if (link.OpenPort(port.toStdString(), speed) != 0) {
+                return 1;
+            }
+            link.ReadCts();
+            link.PurgePort();
+            model = IdentifyModel(link, WaitShort);
+            if (model != nullptr) {
+                foundPort = port;
+                foundSpeed = speed;
+                view.showModelName(QString::fromUtf8(model->name.data(),
+                                                     static_cast<qsizetype>(model->name.size())));
+                break;
+            }
+            link.ClosePort();
+            link.clock().sleepMs(50);
+        }
+        if (model != nullptr) {
+            break;
+        }
+    }
+    if (model == nullptr) {
+        return 1;
+    }
+    view.showPort(foundPort, QString::number(foundSpeed));
+    if (!stopRequested) {
+        view.enableModelFeatures(model->number);
+    }
+    ReadPrinterIdentity(link);
+    const PrinterInfo info = link.printer().snapshot();
+    if (!info.portTypeText.empty()) {
+        view.showPortType(QString::fromUtf8(info.portTypeText.c_str()));
+    }
+    return 0;
+}
+
+ThreadTestaImpr::ThreadTestaImpr(Link& link, DetectionView& view, std::function<void()> linkLost)
+    : link_(link), view_(view), linkLost_(std::move(linkLost)) {}
+
+ThreadTestaImpr::~ThreadTestaImpr() {
+    stop();
+}
+
+void ThreadTestaImpr::start() {
+    stop();
+    stopRequested_ = false;
+    thread_ = std::thread(&ThreadTestaImpr::run, this);
+}
+
+void ThreadTestaImpr::stop() {
+    if (!thread_.joinable()) {
+        return;
+    }
+    stopRequested_ = true;
+    thread_.join();
+    link_.printer().update(
+        [](PrinterInfo& info) { info.serialNumber = kUnknownSerial.toStdString(); });
+    view_.showStatusLine(QStringLiteral(" Núm. Série ECF: ") + kUnknownSerial);
+}
+
+QString ThreadTestaImpr::foundStatusText() const {
+    const PrinterInfo info = link_.printer().snapshot();
+    return QStringLiteral(" Núm. Série: ") + QString::fromLatin1(info.serialNumber.c_str()) +
+           QStringLiteral("    SB: V.") + QString::fromLatin1(info.firmwareText.c_str()) +
+           QStringLiteral("    Núm. ECF: ") + QString::fromLatin1(info.ecfNumber.c_str());
+}
+
+void ThreadTestaImpr::run() {
+    PrinterState& printer = link_.printer();
+    printer.setConnected(false);
+    bool lost = false;
+    view_.ShowLinkState(LampRed, {}, false);
+    view_.ShowSearchButton(false);
+    link_.clock().sleepMs(200);
+
+    while (!stopRequested_) {
+        if (!printer.connected()) {
+            if (DetectPrinter(link_, view_, stopRequested_) != 0) {
+                if (stopRequested_) {
+                    return;
+                }
+                view_.ShowLinkState(LampRed, QStringLiteral(" Núm. Série: ") + kUnknownSerial,
+                                    true);
+                goOffline();
+                return;
+            }
+            printer.setConnected(true);
+            StatusNibbles status{};
+            CmdKR11::PollStatus(link_, status, WaitMedium);
+            const bool yellow = statusBitSet(status, kNibbleLamp, kBitYellowLamp);
+            view_.ShowSearchButton(true);
+            view_.ShowLinkState(yellow ? LampYellow : LampGreen, foundStatusText(), true);
+            if (savedMacroState_) {
+                link_.MacroState() = *savedMacroState_;
+                savedMacroState_.reset();
+            }
+        } else {
+            monitor(lost);
+        }
+        link_.clock().sleepMs(100);
+    }
+}
+
+void ThreadTestaImpr::monitor(bool& lost) {
+    // Wait for the printer to be switched off or on. A line that failed ends the wait once,
+    // so its loss shows; then only a new search helps.
+    const int first = link_.ReadCts();
+    while (!stopRequested_ && link_.ReadCts() == first && !(link_.lineFailed() && !lost)) {
+        link_.clock().sleepMs(100);
+    }
+    if (stopRequested_) {
+        return;
+    }
+    StatusNibbles status{};
+    if (CmdKR11::PollStatus(link_, status, WaitMedium)) {
+        if (lost) {
+            lost = false;
+            link_.printer().setConnected(false);
+            link_.ClosePort();
+            return;  // the next pass detects again
+        }
+        const bool yellow = statusBitSet(status, kNibbleLamp, kBitYellowLamp);
+        view_.ShowSearchButton(true);
+        view_.ShowLinkState(yellow ? LampYellow : LampGreen, {}, false);
+        return;
+    }
+    link_.printer().update(
+        [](PrinterInfo& info) { info.serialNumber = kUnknownSerial.toStdString(); });
+    if (linkLost_) {
+        linkLost_();
+    }
+    if (!lost) {
+        savedMacroState_ = link_.MacroState().load();
+        link_.MacroState() = MacroIdle;
+    }
+    lost = true;
+    view_.ShowLinkState(LampRed, QStringLiteral(" Núm. Série: ") + kUnknownSerial, true);
+}
+
+void ThreadTestaImpr::goOffline() {
+    view_.showOffline();
+    view_.ShowSearchButton(true);
+    view_.ShowLinkState(LampRed, QStringLiteral(" MODO OFFLINE "), true);
+    while (!stopRequested_) {
+        link_.clock().sleepMs(100);
+    }
+}
+
+}  // namespace toolkr

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <thread>
+
+namespace toolkr {
+
+class DetectionView;
+class Link;
+struct ModelEntry;
+
+// Speeds in the order detection tries them on each port.
+inline constexpr int kDetectionSpeeds[] = {9600, 38400, 57600, 115200, 19200, 230400};
+
+// The ports "COM1".."COM32" that can be opened, in order.
+QStringList EnumeratePorts(Link& link);
+
+// Finds the port and speed where a printer of the family answers, identifies it and shows
+// the result. 0 when found, 1 otherwise (also when `stopRequested` turns true).
+int DetectPrinter(Link& link, DetectionView& view, const std::atomic<bool>& stopRequested);
+
+// Printer detection, then the watch over the printer: when CTS changes it polls the status,
+// turns the lamp red when the printer no longer answers and detects again when it answers
+// after a loss. Offline mode when no printer is found.
+class ThreadTestaImpr {
+  public:
+    // `linkLost` runs on this thread when the printer stops answering (the fiscal windows
+    // mark their code tables stale).
+    ThreadTestaImpr(Link& link, DetectionView& view, std::function<void()> linkLost = {});
+    ~ThreadTestaImpr();
+    ThreadTestaImpr(const ThreadTestaImpr&) = delete;
+    ThreadTestaImpr& operator=(const ThreadTestaImpr&) = delete;
+
+    void start();
+    // Asks the thread to end and waits for it: within about 100 ms when idle, or after the
+    // exchange in progress.
+    void stop();
+    bool running() const { return thread_.joinable(); }
+
+  private:
+    void run();
+    void monitor(bool& lost);
+    void goOffline();
+    QString foundStatusText() const;
+
+    Link& link_;
+    DetectionView& view_;
+    std::function<void()> linkLost_;
+    std::atomic<bool> stopRequested_{false};
+    std::optional<int> savedMacroState_;
+    std::thread thread_;
+};
+
+}  // namespace toolkr
