@@ -30,13 +30,17 @@ int DetectPrinter(Link& link, DetectionView& view, const std::atomic<bool>& stop
         info.modelCode.clear();
     });
     const QStringList ports = EnumeratePorts(link);
-    view.showDetecting();
+    return FindPrinter(link, ports, kDetectionSpeeds, view, stopRequested);
+}
 
+int FindPrinter(Link& link, const QStringList& ports, std::span<const int> speeds,
+                DetectionView& view, const std::atomic<bool>& stopRequested) {
+    view.showDetecting();
     const ModelEntry* model = nullptr;
     QString foundPort;
     int foundSpeed = 0;
     for (const QString& port : ports) {
-        for (const int speed : kDetectionSpeeds) {
+        for (const int speed : speeds) {
             if (stopRequested) {
                 return 1;
             }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <span>
 #include <thread>
 
 namespace toolkr {
@@ -23,6 +24,10 @@ QStringList EnumeratePorts(Link& link);
 // Finds the port and speed where a printer of the family answers, identifies it and shows
 // the result. 0 when found, 1 otherwise (also when `stopRequested` turns true).
 int DetectPrinter(Link& link, DetectionView& view, const std::atomic<bool>& stopRequested);
+
+// The search itself, over the given ports and speeds, in order.
+int FindPrinter(Link& link, const QStringList& ports, std::span<const int> speeds,
+                DetectionView& view, const std::atomic<bool>& stopRequested);
 
 // Printer detection, then the watch over the printer: when CTS changes it polls the status,
 // turns the lamp red when the printer no longer answers and detects again when it answers

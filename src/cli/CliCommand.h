@@ -9,6 +9,7 @@
 
 namespace toolkr {
 
+class PortMap;
 class Session;
 
 // Exit codes of toolkr-cli.
@@ -18,7 +19,14 @@ struct CliContext {
     Session& session;
     QTextStream& out;  // data, on stdout
     QTextStream& err;  // usage errors, on stderr (the printer's messages go through Messages)
+    const PortMap& ports;
+    QString port;   // --port, empty when not given
+    int speed = 0;  // --speed, 0 when not given
 };
+
+// Opens the printer as the options say: the given port and speed directly, otherwise a
+// search over the given port (or every mapped one) and the speeds. False after a message.
+bool ConnectPrinter(CliContext& cli, bool identify);
 
 // One toolkr-cli command. Commands that talk to the printer get an open link; those that
 // need to know the model (`identify`) get it identified first.
@@ -37,6 +45,7 @@ using CliCommands = std::vector<CliCommand>;
 
 // Each subsystem adds its commands here.
 void addLinkCommands(CliCommands& commands);
+void addDetectionCommands(CliCommands& commands);
 
 CliCommands allCliCommands();
 

@@ -4,6 +4,7 @@ namespace toolkr {
 
 CliCommands allCliCommands() {
     CliCommands commands;
+    addDetectionCommands(commands);
     addLinkCommands(commands);
     return commands;
 }

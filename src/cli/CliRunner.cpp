@@ -1,6 +1,5 @@
 #include "cli/CliRunner.h"
 
-#include "app/Identification.h"
 #include "app/Session.h"
 #include "cli/CliCommand.h"
 #include "link/TraceFile.h"
@@ -18,7 +17,7 @@ namespace {
 
 struct GlobalOptions {
     QString port;
-    int speed = 9600;
+    int speed = 0;
     QStringList mappings;
     QString trace;
     bool yes = false;
@@ -33,7 +32,8 @@ void printUsage(QTextStream& out, const CliCommands& commands) {
            "                [--yes] COMANDO [ARGUMENTOS]\n\n"
            "Opções:\n"
            "  --port COMn|CAMINHO  porta da impressora (COM1..COM32 ou o caminho do dispositivo)\n"
-           "  --speed BAUD         velocidade da linha (padrão 9600)\n"
+           "  --speed BAUD         velocidade da linha (sem ela, as seis velocidades são "
+           "tentadas)\n"
            "  --map COMn=CAMINHO   associa COMn a um dispositivo (pode repetir)\n"
            "  --trace ARQUIVO      acrescenta ao arquivo cada byte enviado e recebido\n"
            "  --yes                responde Sim às perguntas\n"
@@ -139,29 +139,11 @@ int runCli(const QStringList& arguments, CliEnvironment& environment) {
         session.link.addObserver(trace.get());
     }
 
-    CliContext context{session, environment.out, environment.err};
-    int exitCode = ExitOk;
-    if (command->needsPrinter) {
-        if (options.port.isEmpty()) {
-            environment.err << "informe a porta da impressora com --port COMn ou --port CAMINHO\n";
-            environment.err.flush();
-            return ExitUsage;
-        }
-        if (session.link.OpenPort(options.port.toStdString(), options.speed) != 0) {
-            messages.error(QString::fromStdString(session.link.lastOpenError()));
-            return ExitRefused;
-        }
-        if (command->identify) {
-            if (IdentifyModel(session.link, WaitDefault) == nullptr) {
-                messages.error(QStringLiteral("Não existe impressora!"));
-                session.link.ClosePort();
-                return ExitRefused;
-            }
-            ReadPrinterIdentity(session.link);
-        }
-        session.link.printer().setConnected(true);
+    CliContext context{session, environment.out, environment.err, map, options.port, options.speed};
+    if (command->needsPrinter && !ConnectPrinter(context, command->identify)) {
+        return ExitRefused;
     }
-    exitCode = command->run(context, options.arguments);
+    const int exitCode = command->run(context, options.arguments);
     environment.out.flush();
     environment.err.flush();
     session.link.ClosePort();

@@ -19,7 +19,7 @@ struct CliRun {
 };
 
 class Cli : public ::testing::Test {
-protected:
+  protected:
     CliRun run(const QStringList& arguments) {
         CliRun result;
         QTextStream out(&result.out);
@@ -33,8 +33,10 @@ protected:
     static Bytes printer(const Bytes& frame, const std::string& status = "00000000000000") {
         if (frame.size() == 7 && frame[0] == 28 && frame[1] == 'R') {
             const std::string reg(frame.begin() + 3, frame.begin() + 6);
-            if (reg == "082") return ScriptedPeer::registerAnswer("010060");
-            if (reg == "083") return ScriptedPeer::registerAnswer("010400");
+            if (reg == "082")
+                return ScriptedPeer::registerAnswer("010060");
+            if (reg == "083")
+                return ScriptedPeer::registerAnswer("010400");
             return ScriptedPeer::registerAnswer("\xC1 " + reg);
         }
         if (frame.size() == 2 && frame[0] == 29) {
@@ -52,7 +54,8 @@ protected:
 
 TEST_F(Cli, ReadsARegisterAsText) {
     ScriptedPeer peer([](const Bytes& frame) { return printer(frame); });
-    const CliRun result = run({"--port", QString::fromStdString(peer.devicePath()), "--speed", "9600", "register", "092"});
+    const CliRun result = run({"--port", QString::fromStdString(peer.devicePath()), "--speed",
+                               "9600", "register", "092"});
     EXPECT_EQ(result.exit, 0) << result.err.toStdString();
     // The printer's Windows-1252 byte 0xC1 comes out as "Á".
     EXPECT_EQ(result.out, QStringLiteral("Á 092\n"));
@@ -68,14 +71,60 @@ TEST_F(Cli, StatusListsNibblesThenLabels) {
 
 TEST_F(Cli, SilentPrinterExitsWithOne) {
     ScriptedPeer peer([](const Bytes&) { return Bytes{}; });
-    const CliRun result = run({"--port", QString::fromStdString(peer.devicePath()), "status"});
+    const QString port = QString::fromStdString(peer.devicePath());
+    // With a speed the port is used as it is and the status poll finds nobody; without one
+    // the search finds no printer.
+    const std::pair<QStringList, QString> cases[] = {
+        {{"--port", port, "--speed", "9600", "status"}, QStringLiteral("ERRO DE COMUNICAÇÃO!")},
+        {{"--port", port, "status"}, QStringLiteral("Não existe impressora!")},
+    };
+    for (const auto& [arguments, message] : cases) {
+        messages.clear();
+        EXPECT_EQ(run(arguments).exit, 1);
+        EXPECT_EQ(messages.errors(), QStringList{message});
+    }
+}
+
+TEST_F(Cli, DetectIdentifiesThePrinter) {
+    ScriptedPeer peer(
+        [](const Bytes& frame) {
+            if (frame.size() == 7 && frame[1] == 'R') {
+                const std::string reg(frame.begin() + 3, frame.begin() + 6);
+                if (reg == "082")
+                    return ScriptedPeer::registerAnswer("010060");
+                if (reg == "078")
+                    return ScriptedPeer::registerAnswer("KV35HBR0000000000042");
+                if (reg == "083")
+                    return ScriptedPeer::registerAnswer("010400");
+                if (reg == "107")
+                    return ScriptedPeer::registerAnswer("001");
+                if (reg == "144")
+                    return ScriptedPeer::registerAnswer("0");
+            }
+            return Bytes{};
+        },
+        57600);
+    const QString port = QString::fromStdString(peer.devicePath());
+    const CliRun result = run({"--port", port, "detect"});
+    EXPECT_EQ(result.exit, 0);
+    EXPECT_EQ(result.out,
+              QStringLiteral("Porta: %1\nVelocidade: 57600\nModelo: KR-35 H\n"
+                             "Núm. Série: KV35HBR0000000000042\nSB: V.01.04.00\nNúm. ECF: 001\n"
+                             "Impr: Porta Fisco\n")
+                  .arg(port));
+}
+
+TEST_F(Cli, DetectWithoutPrinterIsOffline) {
+    ScriptedPeer peer([](const Bytes&) { return Bytes{}; });
+    const CliRun result = run({"--port", QString::fromStdString(peer.devicePath()), "detect"});
     EXPECT_EQ(result.exit, 1);
-    EXPECT_EQ(messages.errors(), QStringList{QStringLiteral("ERRO DE COMUNICAÇÃO!")});
+    EXPECT_EQ(result.out, QStringLiteral(" MODO OFFLINE\n"));
 }
 
 TEST_F(Cli, SpeedChangeIdentifiesThePrinterFirst) {
     ScriptedPeer peer([](const Bytes& frame) { return printer(frame); });
-    const CliRun result = run({"--port", QString::fromStdString(peer.devicePath()), "speed", "115200"});
+    const CliRun result =
+        run({"--port", QString::fromStdString(peer.devicePath()), "speed", "115200"});
     EXPECT_EQ(result.exit, 0) << result.err.toStdString();
     const auto frames = peer.frames();
     ASSERT_FALSE(frames.empty());
@@ -92,7 +141,7 @@ TEST_F(Cli, WrongUsageExitsWithTwo) {
         {"--port", "COM1", "speed", "14400"},
         {"--speed", "fast", "status"},
         {"--map", "COM40=/dev/null", "--port", "COM1", "status"},
-        {"status"},  // no port
+        {"--port", "COM1", "status", "extra"},
     };
     for (const auto& arguments : cases) {
         EXPECT_EQ(run(arguments).exit, 2) << arguments.join(' ').toStdString();
@@ -118,12 +167,16 @@ TEST_F(Cli, TraceKeepsEveryExchange) {
     QTemporaryDir dir;
     const QString trace = dir.filePath(QStringLiteral("kr.trace"));
     ScriptedPeer peer([](const Bytes& frame) { return printer(frame); });
-    ASSERT_EQ(run({"--trace", trace, "--port", QString::fromStdString(peer.devicePath()), "register", "082"}).exit, 0);
+    ASSERT_EQ(run({"--trace", trace, "--port", QString::fromStdString(peer.devicePath()),
+                   "register", "082"})
+                  .exit,
+              0);
     QFile file(trace);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral(" TX 1C 52 C8 30 38 32 BC  [FS]R[200]082[188]\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral(" RX 06 30 30 30 30 30 31 30 30 36 30  [006]0000010060\n")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral(" RX 06 30 30 30 30 30 31 30 30 36 30  [006]0000010060\n")));
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+// Finding the printer: the `detect` command and the connection every other command makes.
+
+#include "app/Identification.h"
+#include "app/NullDetectionView.h"
+#include "app/Session.h"
+#include "app/ThreadTestaImpr.h"
+#include "cli/CliCommand.h"
+#include "link/Models.h"
+#include "platform/Messages.h"
+#include "platform/PortMap.h"
+
+namespace toolkr {
+
+namespace {
+
+// 0 when a printer answered on the ports and speeds the options allow.
+int search(CliContext& cli) {
+    Link& link = cli.session.link;
+    const QStringList ports = cli.port.isEmpty() ? EnumeratePorts(link) : QStringList{cli.port};
+    std::vector<int> speeds(std::begin(kDetectionSpeeds), std::end(kDetectionSpeeds));
+    if (cli.speed != 0) {
+        speeds = {cli.speed};
+    }
+    NullDetectionView view;
+    const std::atomic<bool> stop{false};
+    return FindPrinter(link, ports, speeds, view, stop);
+}
+
+int detect(CliContext& cli, const QStringList&) {
+    if (search(cli) != 0) {
+        cli.out << " MODO OFFLINE\n";
+        cli.session.messages.error(QStringLiteral("Não existe impressora!"));
+        return ExitRefused;
+    }
+    Link& link = cli.session.link;
+    const PrinterInfo info = link.printer().snapshot();
+    const ModelEntry* model = modelByNumber(info.model);
+    const QString port = QString::fromStdString(link.portName());
+    const QString device = QString::fromStdString(cli.ports.devicePath(link.portName()));
+    cli.out << "Porta: " << port
+            << (device != port ? QStringLiteral(" (%1)").arg(device) : QString()) << '\n'
+            << "Velocidade: " << link.speed() << '\n'
+            << "Modelo: "
+            << (model != nullptr ? QString::fromUtf8(model->name.data(), model->name.size())
+                                 : QString())
+            << '\n'
+            << "Núm. Série: " << QString::fromLatin1(info.serialNumber.c_str()) << '\n'
+            << "SB: V." << QString::fromLatin1(info.firmwareText.c_str()) << '\n'
+            << "Núm. ECF: " << QString::fromLatin1(info.ecfNumber.c_str()) << '\n'
+            << "Impr: " << QString::fromUtf8(info.portTypeText.c_str()) << '\n';
+    return ExitOk;
+}
+
+}  // namespace
+
+bool ConnectPrinter(CliContext& cli, bool identify) {
+    Link& link = cli.session.link;
+    if (!cli.port.isEmpty() && cli.speed != 0) {
+        if (link.OpenPort(cli.port.toStdString(), cli.speed) != 0) {
+            cli.session.messages.error(QString::fromStdString(link.lastOpenError()));
+            return false;
+        }
+        if (identify) {
+            if (IdentifyModel(link, WaitDefault) == nullptr) {
+                cli.session.messages.error(QStringLiteral("Não existe impressora!"));
+                return false;
+            }
+            ReadPrinterIdentity(link);
+        }
+    } else if (search(cli) != 0) {
+        const std::string why = link.lastOpenError();
+        cli.session.messages.error(why.empty() ? QStringLiteral("Não existe impressora!")
+                                               : QString::fromStdString(why));
+        return false;
+    }
+    link.printer().setConnected(true);
+    return true;
+}
+
+void addDetectionCommands(CliCommands& commands) {
+    commands.push_back(
+        {QStringLiteral("detect"),
+         {},
+         QStringLiteral("procura a impressora e mostra porta, velocidade, modelo, série, SB, ECF "
+                        "e tipo de porta"),
+         false,
+         false,
+         detect});
+}
+
+}  // namespace toolkr
