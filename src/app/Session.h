@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/StartupOptions.h"
+#include "fiscal/FiscalTables.h"
 #include "link/Link.h"
 #include "platform/ManualResetEvent.h"
 
@@ -45,6 +46,9 @@ class Session {
 
     PrinterClock printerClock() const;
     void setPrinterClock(const PrinterClock& clock);
+
+    // The code tables of the document windows; detection and programming mark them stale.
+    FiscalTables fiscalTables;
 
     // "Serial" and "Configuracao": the sensor worker holds "Serial" reset while it polls.
     ManualResetEvent serialEvent{true};
