@@ -189,6 +189,9 @@ void TfmMain::ShowPort(const QString& portName) {
         if (portMap_ != nullptr && !portName.isEmpty()) {
             path = QString::fromStdString(portMap_->devicePath(portName.toStdString()));
         }
+        if (path == portName) {
+            path.clear();  // a port opened by its path says it already
+        }
         ui_->lbPorta->setToolTip(path);
         ui_->lbDevicePath->setText(path);
         ui_->lbDevicePath->setToolTip(path);

@@ -138,6 +138,10 @@ TEST_F(MainWindowTest, PortShowsItsDevicePath) {
     window.ShowPort(QStringLiteral("COM5"));
     EXPECT_EQ(captionOf(control("lbDevicePath")), QStringLiteral("/tmp/printer-pty"));
 
+    window.ShowPort(QStringLiteral("/dev/ttyUSB9"));
+    EXPECT_EQ(captionOf(control("lbPorta")), QStringLiteral("/dev/ttyUSB9"));
+    EXPECT_EQ(captionOf(control("lbDevicePath")), QString());
+
     window.ShowPort(QString());
     EXPECT_EQ(captionOf(control("lbPorta")), QString());
     EXPECT_EQ(captionOf(control("lbDevicePath")), QString());
