@@ -37,6 +37,7 @@ class Session {
 
     QString programDirectory;
     std::string toolVersion;  // "1.59.9": at most 10 bytes, copied into registration frames
+    int stateIndex = -1;      // "Estado": the state the taxpayer window selects, -1 for none
 
     // Document numbers kept between the fiscal windows and the macro player.
     std::string lastCoo() const;

@@ -2,6 +2,7 @@
 
 #include "app/DetectionView.h"
 #include "app/Identification.h"
+#include "app/OfflineMode.h"
 #include "link/CmdKR11.h"
 #include "link/Models.h"
 #include "platform/Clock.h"
@@ -35,7 +36,7 @@ int DetectPrinter(Link& link, DetectionView& view, const std::atomic<bool>& stop
 
 int FindPrinter(Link& link, const QStringList& ports, std::span<const int> speeds,
                 DetectionView& view, const std::atomic<bool>& stopRequested) {
-    view.showDetecting();
+    view.ShowDetecting();
     const ModelEntry* model = nullptr;
     QString foundPort;
     int foundSpeed = 0;
@@ -53,7 +54,7 @@ int FindPrinter(Link& link, const QStringList& ports, std::span<const int> speed
             if (model != nullptr) {
                 foundPort = port;
                 foundSpeed = speed;
-                view.showModelName(QString::fromUtf8(model->name.data(),
+                view.ShowModelName(QString::fromUtf8(model->name.data(),
                                                      static_cast<qsizetype>(model->name.size())));
                 break;
             }
@@ -67,20 +68,21 @@ int FindPrinter(Link& link, const QStringList& ports, std::span<const int> speed
     if (model == nullptr) {
         return 1;
     }
-    view.showPort(foundPort, QString::number(foundSpeed));
+    view.ShowPort(foundPort);
+    view.ShowSpeed(QString::number(foundSpeed));
     if (!stopRequested) {
-        view.enableModelFeatures(model->number);
+        view.EnableCheques(model->number == ModelKR2400 || model->number == ModelOrbe3);
     }
     ReadPrinterIdentity(link);
     const PrinterInfo info = link.printer().snapshot();
     if (!info.portTypeText.empty()) {
-        view.showPortType(QString::fromUtf8(info.portTypeText.c_str()));
+        view.ShowPortType(QString::fromUtf8(info.portTypeText.c_str()));
     }
     return 0;
 }
 
-ThreadTestaImpr::ThreadTestaImpr(Link& link, DetectionView& view, std::function<void()> linkLost)
-    : link_(link), view_(view), linkLost_(std::move(linkLost)) {}
+ThreadTestaImpr::ThreadTestaImpr(Link& link, DetectionView& view, std::function<void()> tablesStale)
+    : link_(link), view_(view), tablesStale_(std::move(tablesStale)) {}
 
 ThreadTestaImpr::~ThreadTestaImpr() {
     stop();
@@ -100,7 +102,7 @@ void ThreadTestaImpr::stop() {
     thread_.join();
     link_.printer().update(
         [](PrinterInfo& info) { info.serialNumber = kUnknownSerial.toStdString(); });
-    view_.showStatusLine(QStringLiteral(" Núm. Série ECF: ") + kUnknownSerial);
+    view_.ShowStatusLine(QStringLiteral(" Núm. Série ECF: ") + kUnknownSerial);
 }
 
 QString ThreadTestaImpr::foundStatusText() const {
@@ -126,10 +128,14 @@ void ThreadTestaImpr::run() {
                 }
                 view_.ShowLinkState(LampRed, QStringLiteral(" Núm. Série: ") + kUnknownSerial,
                                     true);
-                goOffline();
+                ShowOfflineMode(view_);
+                waitOffline();
                 return;
             }
             printer.setConnected(true);
+            if (tablesStale_) {
+                tablesStale_();
+            }
             StatusNibbles status{};
             CmdKR11::PollStatus(link_, status, WaitMedium);
             const bool yellow = statusBitSet(status, kNibbleLamp, kBitYellowLamp);
@@ -171,8 +177,8 @@ void ThreadTestaImpr::monitor(bool& lost) {
     }
     link_.printer().update(
         [](PrinterInfo& info) { info.serialNumber = kUnknownSerial.toStdString(); });
-    if (linkLost_) {
-        linkLost_();
+    if (tablesStale_) {
+        tablesStale_();
     }
     if (!lost) {
         savedMacroState_ = link_.MacroState().load();
@@ -182,10 +188,7 @@ void ThreadTestaImpr::monitor(bool& lost) {
     view_.ShowLinkState(LampRed, QStringLiteral(" Núm. Série: ") + kUnknownSerial, true);
 }
 
-void ThreadTestaImpr::goOffline() {
-    view_.showOffline();
-    view_.ShowSearchButton(true);
-    view_.ShowLinkState(LampRed, QStringLiteral(" MODO OFFLINE "), true);
+void ThreadTestaImpr::waitOffline() {
     while (!stopRequested_) {
         link_.clock().sleepMs(100);
     }

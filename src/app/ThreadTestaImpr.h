@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Detector.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -32,30 +34,30 @@ int FindPrinter(Link& link, const QStringList& ports, std::span<const int> speed
 // Printer detection, then the watch over the printer: when CTS changes it polls the status,
 // turns the lamp red when the printer no longer answers and detects again when it answers
 // after a loss. Offline mode when no printer is found.
-class ThreadTestaImpr {
+class ThreadTestaImpr final : public Detector {
   public:
-    // `linkLost` runs on this thread when the printer stops answering (the fiscal windows
-    // mark their code tables stale).
-    ThreadTestaImpr(Link& link, DetectionView& view, std::function<void()> linkLost = {});
-    ~ThreadTestaImpr();
+    // `tablesStale` runs on this thread when a printer was found and when it stopped
+    // answering: the fiscal windows' code tables must be read again.
+    ThreadTestaImpr(Link& link, DetectionView& view, std::function<void()> tablesStale = {});
+    ~ThreadTestaImpr() override;
     ThreadTestaImpr(const ThreadTestaImpr&) = delete;
     ThreadTestaImpr& operator=(const ThreadTestaImpr&) = delete;
 
-    void start();
+    void start() override;
     // Asks the thread to end and waits for it: within about 100 ms when idle, or after the
     // exchange in progress.
-    void stop();
+    void stop() override;
     bool running() const { return thread_.joinable(); }
 
   private:
     void run();
     void monitor(bool& lost);
-    void goOffline();
+    void waitOffline();
     QString foundStatusText() const;
 
     Link& link_;
     DetectionView& view_;
-    std::function<void()> linkLost_;
+    std::function<void()> tablesStale_;
     std::atomic<bool> stopRequested_{false};
     std::optional<int> savedMacroState_;
     std::thread thread_;

@@ -113,8 +113,8 @@ TEST_F(Detection, PrinterAt19200IsFoundAfterTheOtherSpeeds) {
     ASSERT_GE(speeds.size(), 5u);
     EXPECT_EQ(std::vector<int>(speeds.begin(), speeds.begin() + 5),
               (std::vector<int>{9600, 38400, 57600, 115200, 19200}));
-    EXPECT_EQ(view.calls(), QStringList({"detecting", "model:KR-35 H", "port:COM3 19200",
-                                         "features:5", "portType:Porta Usuário (Serial)"}));
+    EXPECT_EQ(view.calls(), QStringList({"detecting", "model:KR-35 H", "port:COM3", "speed:19200",
+                                         "cheques:0", "portType:Porta Usuário (Serial)"}));
     const PrinterInfo info = link.printer().snapshot();
     EXPECT_EQ(info.model, ModelKR35H);
     EXPECT_EQ(info.serialNumber, "KV35HBR0000000000123");

@@ -11,14 +11,13 @@ namespace toolkr::testing {
 // Records what detection shows, as "call:argument" lines.
 class RecordingDetectionView final : public DetectionView {
   public:
-    void showDetecting() override { add(QStringLiteral("detecting")); }
-    void showModelName(const QString& name) override { add(QStringLiteral("model:") + name); }
-    void showPort(const QString& port, const QString& speed) override {
-        add(QStringLiteral("port:%1 %2").arg(port, speed));
-    }
-    void showPortType(const QString& text) override { add(QStringLiteral("portType:") + text); }
-    void showOffline() override { add(QStringLiteral("offline")); }
-    void enableModelFeatures(int model) override { add(QStringLiteral("features:%1").arg(model)); }
+    void ShowDetecting() override { add(QStringLiteral("detecting")); }
+    void ShowModelName(const QString& name) override { add(QStringLiteral("model:") + name); }
+    void ShowPort(const QString& port) override { add(QStringLiteral("port:") + port); }
+    void ShowSpeed(const QString& speed) override { add(QStringLiteral("speed:") + speed); }
+    void ShowPortType(const QString& text) override { add(QStringLiteral("portType:") + text); }
+    void ShowOfflineModels() override { add(QStringLiteral("offline")); }
+    void EnableCheques(bool enabled) override { add(QStringLiteral("cheques:%1").arg(enabled)); }
     void ShowLinkState(int lamp, const QString& statusText, bool statusValid) override {
         std::lock_guard lock(mutex_);
         lamp_ = lamp;
@@ -28,7 +27,7 @@ class RecordingDetectionView final : public DetectionView {
         calls_ << QStringLiteral("lamp:%1").arg(lamp);
     }
     void ShowSearchButton(bool enabled) override { add(QStringLiteral("search:%1").arg(enabled)); }
-    void showStatusLine(const QString& text) override {
+    void ShowStatusLine(const QString& text) override {
         std::lock_guard lock(mutex_);
         status_ = text;
     }

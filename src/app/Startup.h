@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+
+#include <string>
+
+namespace toolkr {
+
+class Session;
+class SettingsStore;
+
+// The support addresses kept in the "e-mail" setting. The general one was written by older
+// versions of the tool; it is replaced by the MFD one.
+inline constexpr char kGeneralSupportEmail[] = "suporte@korven.com.br";
+inline constexpr char kMfdSupportEmail[] = "suporte.mfd@korven.com.br";
+
+// The tool version text is a 10-byte field copied into registration frames.
+inline constexpr int kToolVersionBytes = 10;
+
+// The file version without its last dot-separated part: "1.59.9.737" gives "1.59.9".
+QString versionWithoutBuild(const QString& fileVersion);
+// The main window's version label: "V." followed by the version without its build part.
+QString versionLabelText(const QString& fileVersion);
+// The version without its build part, cut to the 10 bytes of the frame field.
+std::string toolVersionText(const QString& fileVersion);
+
+// "-HP": asks the system for a higher process priority; a refusal is ignored.
+void raiseProcessPriority();
+
+// The four work folders, created inside `base`; an existing folder or a failure is ignored.
+void createWorkFolders(const QDir& base);
+
+// What the persistent settings say for the main window.
+struct StartupSettings {
+    bool daylightSaving = false;  // "HorarioVerao" not 0
+    int stateIndex = -1;          // "Estado": the taxpayer window's state, -1 for none
+};
+
+// Reads the three persistent values, writing the defaults of the missing ones and
+// replacing the old support address.
+StartupSettings initialiseSettings(SettingsStore& settings);
+
+// The process-wide values every start begins with, the settings and the work folders.
+// Returns the settings for the main window.
+StartupSettings initialiseSession(Session& session, const QDir& workBase);
+
+}  // namespace toolkr

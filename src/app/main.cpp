@@ -1,0 +1,96 @@
+// toolkr: the windowed service tool.
+#include "app/MainStartup.h"
+#include "app/Session.h"
+#include "app/StartupOptions.h"
+#include "app/TfmMain.h"
+#include "app/ThreadTestaImpr.h"
+#include "link/TraceFile.h"
+#include "platform/Clock.h"
+#include "platform/PortMap.h"
+#include "platform/PosixSerialPort.h"
+#include "platform/QtMessages.h"
+#include "platform/SettingsStore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+using namespace toolkr;
+
+void warn(const QString& text) {
+    QTextStream(stderr) << text << Qt::endl;
+}
+
+// Settings first, then the "--map" switches, so the command line has the last word.
+void configurePorts(PortMap& map, SettingsStore& settings, const StartupOptions& options) {
+    map.loadOverrides(settings);
+    for (const QString& mapping : options.portMappings) {
+        if (!map.applyMapping(mapping.toStdString())) {
+            warn(
+                QStringLiteral("Mapeamento de porta inválido: %1 (use COMn=CAMINHO)").arg(mapping));
+        }
+    }
+}
+
+// The opener behind the link: the devices the port map names or, with "--simulate MODEL",
+// the in-process simulated printer. This is the one place that chooses between them.
+std::unique_ptr<PortOpener> makePortOpener(const StartupOptions& options, const PortMap& map) {
+    if (!options.simulateModel.isEmpty()) {
+        warn(QStringLiteral("--simulate %1: impressora simulada indisponível nesta versão; "
+                            "usando as portas do sistema.")
+                 .arg(options.simulateModel));
+    }
+    return std::make_unique<DevicePortOpener>(map);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ToolKR"));
+
+    const StartupOptions options = parseStartupOptions(QApplication::arguments());
+    QtSettingsStore settings;
+    PortMap portMap;
+    configurePorts(portMap, settings, options);
+    const std::unique_ptr<PortOpener> opener = makePortOpener(options, portMap);
+    QtMessages messages;
+
+    Session session(systemClock(), messages, settings, *opener);
+    session.options = options;
+
+    // The main window first; every other window is created after it and plugs into it
+    // through setWindowOpener, addClockLabels and setAttachedWindow.
+    TfmMain window(session);
+    window.setPortMap(&portMap);
+    window.setDetector(std::make_unique<ThreadTestaImpr>(
+        session.link, window, [&session] { session.fiscalTables.markStale(); }));
+    window.show();
+
+    std::unique_ptr<TraceFile> trace;
+    if (!options.traceFile.isEmpty()) {
+        trace = std::make_unique<TraceFile>(systemClock(), options.traceFile);
+        if (trace->isOpen()) {
+            session.link.addObserver(trace.get());
+        } else {
+            warn(QStringLiteral("--trace %1: %2").arg(options.traceFile, trace->errorString()));
+        }
+    }
+
+    runStartup(
+        session, window,
+        {QApplication::applicationDirPath(), QStringLiteral(TOOLKR_VERSION), QDir::current()});
+    const int result = QApplication::exec();
+
+    session.link.setTerminating(true);
+    window.stopDetection();
+    session.link.ClosePort();
+    if (trace) {
+        session.link.removeObserver(trace.get());
+    }
+    return result;
+}

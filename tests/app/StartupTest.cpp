@@ -1,0 +1,194 @@
+#include "AppFixture.h"
+
+#include "app/MainStartup.h"
+#include "app/Startup.h"
+#include "app/StartupOptions.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+
+namespace toolkr::testing {
+namespace {
+
+struct Switches {
+    bool fp = false, pmfd = false, ved = false, cnpj0 = false, vi = false, hp = false;
+    bool operator==(const Switches&) const = default;
+};
+
+Switches switchesOf(const StartupOptions& o) {
+    return {o.fp, o.pmfd, o.ved, o.cnpj0, o.vi, o.hp};
+}
+
+TEST(StartupSwitches, MatchOnlyWholeCaseSensitiveArguments) {
+    const struct {
+        QStringList arguments;
+        Switches expected;
+    } cases[] = {
+        {{"toolkr"}, {}},
+        {{"toolkr", "-FP"}, {.fp = true}},
+        {{"toolkr", "-PMFD"}, {.pmfd = true}},
+        {{"toolkr", "-VED"}, {.ved = true}},
+        {{"toolkr", "-CNPJ0"}, {.cnpj0 = true}},
+        {{"toolkr", "-VI"}, {.vi = true}},
+        {{"toolkr", "-HP"}, {.hp = true}},
+        {{"toolkr", "-HP", "-VI", "-FP", "-PMFD", "-VED", "-CNPJ0"},
+         {true, true, true, true, true, true}},
+        // Letter case, extra characters and unknown switches do not count.
+        {{"toolkr", "-fp", "-Vi", "-hp", "-cnpj0"}, {}},
+        {{"toolkr", "-FPX", "-VED2", " -HP", "-HP ", "-CNPJ", "--VI", "FP"}, {}},
+        {{"toolkr", "-XYZ", "/tmp/file", "-PMFD"}, {.pmfd = true}},
+        // The program path is scanned like any other argument.
+        {{"-VI"}, {.vi = true}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(switchesOf(parseStartupOptions(c.arguments)), c.expected)
+            << c.arguments.join(' ').toStdString();
+    }
+}
+
+TEST(StartupVersion, DropsTheBuildPartAndKeepsTenBytes) {
+    const struct {
+        QString fileVersion;
+        QString label;
+        std::string toolVersion;
+    } cases[] = {
+        {"1.59.9.737", "V.1.59.9", "1.59.9"},
+        {"1.0.0.1", "V.1.0.0", "1.0.0"},
+        {"", "V.", ""},
+        {"7", "V.7", "7"},
+        {"2.5.", "V.2.5", "2.5"},
+        {"12345.67890.12.3", "V.12345.67890.12", "12345.6789"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(versionLabelText(c.fileVersion), c.label) << c.fileVersion.toStdString();
+        EXPECT_EQ(toolVersionText(c.fileVersion), c.toolVersion) << c.fileVersion.toStdString();
+    }
+}
+
+TEST(StartupSettingsValues, DefaultsAreWrittenAndPresentValuesKept) {
+    const QString general = QString::fromLatin1(kGeneralSupportEmail);
+    const QString mfd = QString::fromLatin1(kMfdSupportEmail);
+    const QString other = QStringLiteral("tecnico@example.com");
+    const struct {
+        const char* name;
+        std::map<QString, qint64> ints;
+        std::map<QString, QString> strings;
+        std::map<QString, qint64> intsAfter;
+        QString emailAfter;
+        bool daylightSaving;
+        int stateIndex;
+    } cases[] = {
+        {"nothing stored", {}, {}, {{"HorarioVerao", 0}, {"Estado", -1}}, mfd, false, -1},
+        {"values kept",
+         {{"HorarioVerao", 1}, {"Estado", 5}},
+         {{"e-mail", other}},
+         {{"HorarioVerao", 1}, {"Estado", 5}},
+         other,
+         true,
+         5},
+        {"daylight saving off",
+         {{"HorarioVerao", 0}, {"Estado", 0}},
+         {{"e-mail", mfd}},
+         {{"HorarioVerao", 0}, {"Estado", 0}},
+         mfd,
+         false,
+         0},
+        {"old support address replaced",
+         {{"HorarioVerao", 7}, {"Estado", 26}},
+         {{"e-mail", general}},
+         {{"HorarioVerao", 7}, {"Estado", 26}},
+         mfd,
+         true,
+         26},
+        {"Estado as an unsigned 32-bit value",
+         {{"HorarioVerao", 0}, {"Estado", 0xFFFFFFFF}},
+         {{"e-mail", other}},
+         {{"HorarioVerao", 0}, {"Estado", 0xFFFFFFFF}},
+         other,
+         false,
+         -1},
+    };
+    for (const auto& c : cases) {
+        MemorySettingsStore store;
+        store.ints = c.ints;
+        store.strings = c.strings;
+        const StartupSettings result = initialiseSettings(store);
+        EXPECT_EQ(store.ints, c.intsAfter) << c.name;
+        EXPECT_EQ(store.strings[QStringLiteral("e-mail")], c.emailAfter) << c.name;
+        EXPECT_EQ(result.daylightSaving, c.daylightSaving) << c.name;
+        EXPECT_EQ(result.stateIndex, c.stateIndex) << c.name;
+    }
+}
+
+TEST(StartupWorkFolders, AreCreatedAndObstaclesIgnored) {
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    QDir dir(base.path());
+    dir.mkdir(QStringLiteral("b2k"));  // already there
+    QFile blocker(dir.filePath(QStringLiteral("usr")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where a folder should go
+    blocker.close();
+
+    createWorkFolders(dir);
+
+    for (const char* folder : {"c2k", "b2k", "cmfd"}) {
+        EXPECT_TRUE(QFileInfo(dir.filePath(QString::fromLatin1(folder))).isDir()) << folder;
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("usr"))).isFile());
+}
+
+class StartupSequenceTest : public MainWindowTest {
+  protected:
+    void runWith(const QString& fileVersion) {
+        ASSERT_TRUE(workBase.isValid());
+        runStartup(session, window,
+                   {QStringLiteral("/opt/toolkr"), fileVersion, QDir(workBase.path())});
+    }
+    QTemporaryDir workBase;
+};
+
+TEST_F(StartupSequenceTest, PreparesTheSessionAndTheWindowFromTheSettings) {
+    settings.ints = {{"HorarioVerao", 1}, {"Estado", 5}};
+    session.setLastCoo("123456");
+    session.link.printer().update([](PrinterInfo& info) { info.serialNumber = "KR0001"; });
+    recordDetector();
+
+    runWith(QStringLiteral("1.59.9.737"));
+
+    EXPECT_EQ(session.programDirectory, QStringLiteral("/opt/toolkr"));
+    EXPECT_EQ(session.toolVersion, "1.59.9");
+    EXPECT_EQ(session.lastCoo(), "000000");
+    EXPECT_EQ(session.lastCcdCoo(), "000000");
+    EXPECT_EQ(session.link.printer().snapshot().serialNumber, "????????");
+    EXPECT_EQ(session.stateIndex, 5);
+    EXPECT_TRUE(control<QCheckBox>("cbHorarioVeraoVigente")->isChecked());
+    for (const char* folder : {"c2k", "usr", "b2k", "cmfd"}) {
+        EXPECT_TRUE(QFileInfo(QDir(workBase.path()).filePath(QString::fromLatin1(folder))).isDir())
+            << folder;
+    }
+    EXPECT_EQ(detectorEvents, (std::vector<std::string>{"stop", "start"}));
+
+    auto* version = control<QLabel>("lbVersion");
+    EXPECT_EQ(version->text(), QStringLiteral("V.1.59.9"));
+    EXPECT_EQ(version->geometry().right() + 1, window.width() - 15);
+}
+
+TEST_F(StartupSequenceTest, MissingDaylightSavingLeavesTheBoxUncheckedAndClicksAreStored) {
+    runWith(QString());
+
+    EXPECT_EQ(control<QLabel>("lbVersion")->text(), QStringLiteral("V."));
+    EXPECT_EQ(session.toolVersion, "");
+    EXPECT_EQ(settings.ints[QStringLiteral("HorarioVerao")], 0);
+    auto* box = control<QCheckBox>("cbHorarioVeraoVigente");
+    EXPECT_FALSE(box->isChecked());
+
+    box->click();
+    EXPECT_EQ(settings.ints[QStringLiteral("HorarioVerao")], 1);
+    box->click();
+    EXPECT_EQ(settings.ints[QStringLiteral("HorarioVerao")], 0);
+}
+
+}  // namespace
+}  // namespace toolkr::testing
