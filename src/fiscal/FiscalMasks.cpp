@@ -1,0 +1,60 @@
+#include "fiscal/FiscalMasks.h"
+
+namespace toolkr {
+
+namespace {
+QString withBlank(const char* mask) {
+    return QString::fromLatin1(mask) + QStringLiteral(";_");
+}
+}  // namespace
+
+QString itemQuantityMask(int decimals) {
+    switch (decimals) {
+        case 5:
+            return withBlank("99,99999");
+        case 4:
+            return withBlank("999,9999");
+        case 3:
+            return withBlank("9.999,999");
+        default:
+            return withBlank("99.999,99");
+    }
+}
+
+QString cancelQuantityMask(int decimals) {
+    switch (decimals) {
+        case 4:
+            return withBlank("999,9999");
+        case 3:
+            return withBlank("9.999,999");
+        default:
+            return withBlank("99.999,99");
+    }
+}
+
+QString unitPriceMask(int decimals) {
+    return decimals == 3 ? withBlank("99.999,999") : withBlank("999.999,99");
+}
+
+QString itemAmountMask() {
+    return withBlank("999.999.999,99");
+}
+
+QString percentageMask() {
+    return withBlank("99,99");
+}
+
+QString documentAmountMask() {
+    return withBlank("9.999.999.999,99");
+}
+
+QString itemNumberMask() {
+    return withBlank("999");
+}
+
+int maskDigitCount(const QString& mask) {
+    const QString body = mask.section(QLatin1Char(';'), 0, 0);
+    return static_cast<int>(body.count(QLatin1Char('9')));
+}
+
+}  // namespace toolkr

@@ -1,0 +1,17 @@
+#include "fiscal/ModelFeatures.h"
+
+#include "link/PrinterState.h"
+
+namespace toolkr {
+
+FiscalModelFeatures fiscalModelFeatures(int model, int firmwareVersion, bool extraItemControls) {
+    const bool early = (model == ModelKR11 || model == ModelKR2400) && firmwareVersion < 10400;
+    FiscalModelFeatures features;
+    features.promotionalBitmap = !early;
+    features.itemLegendAndDecimals = extraItemControls && !early;
+    features.itemCalculation =
+        extraItemControls && !early && model != ModelKR11Usb && model != ModelKR35L;
+    return features;
+}
+
+}  // namespace toolkr
