@@ -1,0 +1,101 @@
+#pragma once
+
+#include "fiscal/FiscalTables.h"
+#include "fiscal/ModelFeatures.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QTimer;
+
+namespace Ui {
+class TfmFiscal;
+}
+
+namespace toolkr {
+
+class Session;
+class TfmAberturaCF_CNF;
+class TfmCancelamento;
+class TfmFechamento;
+class TfmPagamento;
+class TfmTotalizacao;
+class TfmVendaItem;
+
+// "Vendas e Comprovantes": the desk for issuing documents by hand. One button per document
+// step opens its window (each modal over this one), "Leitura X" prints an X reading, and the
+// macro controls record and play command sequences. While it shows, the main window is
+// disabled.
+class TfmFiscal final : public QWidget {
+    Q_OBJECT
+
+  public:
+    // `mainWindow` is disabled while this window shows; null for none.
+    TfmFiscal(Session& session, QWidget* mainWindow);
+    ~TfmFiscal() override;
+
+    // The coupon windows, owned here.
+    TfmAberturaCF_CNF& openingWindow() { return *opening_; }
+    TfmVendaItem& itemWindow() { return *item_; }
+    TfmCancelamento& cancellationWindow() { return *cancellation_; }
+    TfmTotalizacao& totalizationWindow() { return *totalization_; }
+    TfmPagamento& paymentWindow() { return *payment_; }
+    TfmFechamento& closingWindow() { return *closing_; }
+
+    // Windows of the other documents: what each button does to show its window ("btRegistroCNF",
+    // "btCCD", "btRG", "btSangria", "btAutenticacao", "btBarCode", "btAbreCFBP",
+    // "btRegistroCFBP", "btAutenticacaoDigital", "btLMF"). The buttons whose window lists the
+    // printer's tables load them first. False for any other name.
+    bool setWindowOpener(const QString& buttonName, std::function<void()> open);
+    // Runs with the lists each time the tables have been loaded (or failed to load), so the
+    // other document windows can copy theirs.
+    void addTablesListener(std::function<void(const FiscalTableLists&)> listener);
+    // Runs on each showing with what the attached printer offers.
+    void addModelFeaturesListener(std::function<void(const FiscalModelFeatures&)> listener);
+
+    // The macro recorder and player plug in here: "btMacroRec", "btMacroPause",
+    // "btMacroStop", "btMacroPlay". Until then the buttons do nothing. False for any other
+    // name.
+    bool setMacroHandler(const QString& buttonName, std::function<void()> handler);
+    // Runs when the window hides: recording or playing stops.
+    void setMacroStop(std::function<void()> stop);
+    // Where the macro file dialogs open: "b2k" in the program's folder.
+    QString macroFolder() const { return macroFolder_; }
+
+    // LoadFiscalTables, then every list of the document windows from the tables.
+    void loadTables();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    void openStep(QWidget* window, bool loadsTables);
+    void openOther(const QString& buttonName);
+    void printXReading();
+    void leave();
+    void applyModelFeatures();
+
+    Session& session_;
+    std::unique_ptr<Ui::TfmFiscal> ui_;
+    std::unique_ptr<TfmAberturaCF_CNF> opening_;
+    std::unique_ptr<TfmVendaItem> item_;
+    std::unique_ptr<TfmCancelamento> cancellation_;
+    std::unique_ptr<TfmTotalizacao> totalization_;
+    std::unique_ptr<TfmPagamento> payment_;
+    std::unique_ptr<TfmFechamento> closing_;
+    QTimer* ledTimer_ = nullptr;
+    std::map<QString, std::function<void()>> openers_;
+    std::map<QString, std::function<void()>> macroHandlers_;
+    std::function<void()> macroStop_;
+    std::vector<std::function<void(const FiscalTableLists&)>> tablesListeners_;
+    std::vector<std::function<void(const FiscalModelFeatures&)>> featuresListeners_;
+    QString macroFolder_;
+};
+
+}  // namespace toolkr
