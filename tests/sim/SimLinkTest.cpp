@@ -21,6 +21,10 @@ namespace {
 using namespace std::chrono_literals;
 using std::chrono::steady_clock;
 
+// The tool's waits run faster on a ScaledClock, but an answer still needs the line's real
+// interval time-out of silence before it is delivered: factors stay small enough that
+// WaitMedium (2000 ms) is well above that.
+//
 // Each answer is delivered after the line's interval time-out of silence: 25 ms at this
 // speed instead of 50 ms at 9600, for the tests that read many registers.
 constexpr int kFastLine = 38400;
@@ -174,7 +178,7 @@ TEST_P(SimLink, MitAndTaxpayerTestsReadTheirBits) {
 }
 
 TEST_P(SimLink, XReadingPrintsUntilTheStatusSaysDone) {
-    ScaledClock clock(50);
+    ScaledClock clock(20);
     SimRig rig(GetParam(), ModelKR35H, clock);
     ASSERT_TRUE(rig.open());
     rig.printer.setPrintDuration(300ms);
@@ -271,7 +275,7 @@ TEST_P(SimLink, DetectionSearchFindsThePrinterAtItsSpeedOnly) {
 }
 
 TEST_P(SimLink, SilenceIsACommunicationError) {
-    ScaledClock clock(30);
+    ScaledClock clock(10);
     SimRig rig(GetParam(), ModelKR35H, clock);
     ASSERT_TRUE(rig.open());
     rig.printer.setSilent(true);
@@ -309,7 +313,7 @@ TEST_P(SimLink, AnswerWithAGapArrivesAsTwoDeliveries) {
     const SplitCase cases[] = {
         {9600, 300ms, {5, 6}},
         {38400, 80ms, {5, 6}},
-        {9600, 5ms, {11}},  // shorter than the interval: one read
+        {9600, 1ms, {11}},  // shorter than the interval: one read
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.speed << " bit/s, gap " << c.gap.count() << " ms");
@@ -388,7 +392,7 @@ TEST_P(SimLink, RefusalsShowThePrinterMessage) {
 }
 
 TEST_P(SimLink, SwitchedOffPrinterIsSilentAndDropsCts) {
-    ScaledClock clock(30);
+    ScaledClock clock(10);
     SimRig rig(GetParam(), ModelKR35H, clock);
     ASSERT_TRUE(rig.open());
     EXPECT_EQ(rig.link.ReadCts(), 1);

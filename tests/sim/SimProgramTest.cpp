@@ -6,11 +6,11 @@
 #include "platform/Clock.h"
 #include "platform/PortMap.h"
 #include "platform/PosixSerialPort.h"
+#include "support/ChildProcess.h"
 #include "support/RecordingMessages.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,53 +20,29 @@
 namespace toolkr::testing {
 namespace {
 
-const QString kProgram = QStringLiteral(TOOLKR_SIM_PROGRAM);
+using Arguments = std::vector<std::string>;
 
-struct Outcome {
-    int exitCode;
-    QString out;
-    QString err;
-};
+const std::string kProgram = TOOLKR_SIM_PROGRAM;
 
-Outcome runToEnd(const QStringList& arguments) {
-    QProcess process;
-    process.start(kProgram, arguments);
-    process.waitForFinished(5000);
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+std::string joined(const Arguments& arguments) {
+    std::string text;
+    for (const auto& argument : arguments) {
+        text += argument + " ";
+    }
+    return text;
 }
-
-// A toolkr-sim process serving until the test ends.
-class RunningSim {
-  public:
-    explicit RunningSim(const QStringList& arguments) {
-        process.start(kProgram, arguments);
-        if (process.waitForReadyRead(5000)) {
-            slave = QString::fromLocal8Bit(process.readLine()).trimmed();
-        }
-    }
-    ~RunningSim() {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(2000);
-        }
-    }
-    void signal(int number) { ::kill(static_cast<pid_t>(process.processId()), number); }
-
-    QProcess process;
-    QString slave;
-};
 
 TEST(SimProgram, ServesThePrinterUntilTerminated) {
     QTemporaryDir dir;
-    const QString linkPath = dir.filePath(QStringLiteral("ttyKR"));
-    RunningSim sim({"--model", "KR-11", "--speed", "19200", "--firmware", "010300", "--link",
-                    linkPath, "--error", "F235=072", "--log"});
-    ASSERT_TRUE(sim.slave.startsWith(QStringLiteral("/dev/"))) << sim.slave.toStdString();
-    EXPECT_EQ(QFileInfo(linkPath).symLinkTarget(), sim.slave);
+    const std::string linkPath = dir.filePath(QStringLiteral("ttyKR")).toStdString();
+    ChildProcess sim(kProgram, {"--model", "KR-11", "--speed", "19200", "--firmware", "010300",
+                                "--link", linkPath, "--error", "F235=072", "--log"});
+    const std::string slave = sim.readLine(5000).value_or("");
+    ASSERT_EQ(slave.rfind("/dev/", 0), 0u) << slave << sim.errors();
+    EXPECT_EQ(QFileInfo(QString::fromStdString(linkPath)).symLinkTarget().toStdString(), slave);
 
     PortMap map;
-    map.setPath(5, linkPath.toStdString());
+    map.setPath(5, linkPath);
     DevicePortOpener opener(map);
     RecordingMessages messages;
     Link link(opener, systemClock(), messages);
@@ -88,13 +64,10 @@ TEST(SimProgram, ServesThePrinterUntilTerminated) {
     EXPECT_EQ(CmdKR11::ReadRegister(link, "082", WaitShort), "9");
     link.ClosePort();
 
-    sim.process.terminate();
-    ASSERT_TRUE(sim.process.waitForFinished(3000));
-    EXPECT_EQ(sim.process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(sim.process.exitCode(), 0);
-    EXPECT_FALSE(QFileInfo(linkPath).isSymLink());
-    const QString log = QString::fromLocal8Bit(sim.process.readAllStandardError());
-    EXPECT_TRUE(log.contains(QStringLiteral("1C 52 C8 30 38 32 BC"))) << log.toStdString();
+    sim.signal(SIGTERM);
+    EXPECT_EQ(sim.wait(3000), 0);
+    EXPECT_FALSE(QFileInfo(QString::fromStdString(linkPath)).isSymLink());
+    EXPECT_NE(sim.errors().find("1C 52 C8 30 38 32 BC"), std::string::npos) << sim.errors();
 }
 
 TEST(SimProgram, RefusesToReplaceAFileThatIsNoLink) {
@@ -104,15 +77,15 @@ TEST(SimProgram, RefusesToReplaceAFileThatIsNoLink) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("keep me");
     file.close();
-    const Outcome run = runToEnd({"--model", "KR-35 H", "--link", path});
-    EXPECT_EQ(run.exitCode, 1);
+    ChildProcess sim(kProgram, {"--model", "KR-35 H", "--link", path.toStdString()});
+    EXPECT_EQ(sim.wait(5000), 1);
     EXPECT_FALSE(QFileInfo(path).isSymLink());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "keep me");
 }
 
 TEST(SimProgram, WrongUsageExitsWithTwo) {
-    const QStringList cases[] = {
+    const Arguments cases[] = {
         {},
         {"--bogus"},
         {"--model"},
@@ -127,20 +100,19 @@ TEST(SimProgram, WrongUsageExitsWithTwo) {
         {"--model", "KR-11", "--register", "82=010060"},
     };
     for (const auto& arguments : cases) {
-        const Outcome run = runToEnd(arguments);
-        EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(run.err.startsWith(QStringLiteral("toolkr-sim: ")))
-            << arguments.join(' ').toStdString();
+        ChildProcess sim(kProgram, arguments);
+        EXPECT_EQ(sim.wait(5000), 2) << joined(arguments);
+        EXPECT_EQ(sim.errors().rfind("toolkr-sim: ", 0), 0u) << joined(arguments);
     }
 }
 
 TEST(SimProgram, HelpListsTheOptions) {
-    const Outcome run = runToEnd({"--help"});
-    EXPECT_EQ(run.exitCode, 0);
+    ChildProcess sim(kProgram, {"--help"});
+    EXPECT_EQ(sim.wait(5000), 0);
     for (const char* option :
          {"--model", "--speed", "--link", "--firmware", "--mit", "--log", "--silent", "--slow",
           "--split", "--error", "--register", "--status", "KR-11 USB", "ORBE 2"}) {
-        EXPECT_TRUE(run.out.contains(QLatin1String(option))) << option;
+        EXPECT_NE(sim.output().find(option), std::string::npos) << option;
     }
 }
 
