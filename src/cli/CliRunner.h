@@ -18,7 +18,8 @@ struct CliEnvironment {
     Messages* messages = nullptr;  // null: the printer's texts on stderr
 };
 
-// toolkr-cli [--port COMn|PATH] [--speed BAUD] [--map COMn=PATH] [--trace FILE] [--yes]
+// toolkr-cli [--port COMn|PATH] [--speed BAUD] [--map COMn=PATH] [--trace FILE] [--simulate MODEL]
+// [--yes]
 //            COMMAND [ARGS]; returns the exit code.
 int runCli(const QStringList& arguments, CliEnvironment& environment);
 
