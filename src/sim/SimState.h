@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/StatusBits.h"
+#include "sim/FiscalDocument.h"
 
 #include <chrono>
 #include <map>
@@ -64,6 +65,10 @@ class SimState {
 
     const std::string& mfdSerial() const { return mfdSerial_; }
 
+    // The fiscal or non-fiscal coupon in progress, and the COO counter.
+    FiscalDocument& fiscalDocument() { return fiscalDocument_; }
+    const FiscalDocument& fiscalDocument() const { return fiscalDocument_; }
+
   private:
     int model_;
     std::map<int, std::string> registers_;
@@ -76,6 +81,7 @@ class SimState {
     bool clockInoperative_ = false;
     std::chrono::seconds clockOffset_{0};
     std::string mfdSerial_;
+    FiscalDocument fiscalDocument_;
 };
 
 // Status bits the simulator itself drives.

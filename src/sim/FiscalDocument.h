@@ -1,0 +1,140 @@
+#pragma once
+
+// The document the simulated printer has open: a fiscal coupon (CF) or a non-fiscal coupon
+// (CNF) with its items, discounts and surcharges, totalization and payments. Amounts are in
+// cents; every operation answers the printer's error code (0 when accepted), never throws.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace toolkr::sim {
+
+// Error codes of the printer's table that a document step can give.
+enum DocumentError : int {
+    kDocumentOk = 0,
+    kItemLimit = 32,                   // "Limite de itens atingido"
+    kOperationValueZero = 77,          // "Valor da operação não pode ser zero"
+    kCfOpen = 78,                      // "CF aberto"
+    kCnfOpen = 79,                     // "CNF aberto"
+    kCfNotOpen = 82,                   // "CF não aberto"
+    kCnfNotOpen = 83,                  // "CNF não aberto"
+    kAlreadyTotalized = 87,            // "Documento já totalizado"
+    kRateNotProgrammed = 90,           // "Totalizador sem alíquota programada"
+    kDescriptionMissing = 92,          // "Campo de descrição ausente"
+    kPriceOrQuantityZero = 93,         // "VU ou quantidade em zero"
+    kItemNotSold = 94,                 // "Item ainda não vendido"
+    kAdjustmentZero = 95,              // "Desconto ou acréscimo não pode ser zero"
+    kItemHasAdjustment = 96,           // "Item já possui desconto ou acréscimo"
+    kItemCancelled = 97,               // "Item cancelado"
+    kAdjustmentOverGross = 100,        // "Desconto ou acréscimo supera valor bruto"
+    kGrossZero = 102,                  // "Valor bruto zero"
+    kItemWithoutAdjustment = 107,      // "Item não possui desconto"
+    kPartNotBelowTotal = 111,          // "Quantidade a cancelar deve ser inferior a total"
+    kSubtotalWithoutAdjustment = 113,  // "Subtotal não possui desconto ou acréscimo"
+    kNotTotalizing = 114,              // "Não em fase de totalização"
+    kNotSelling = 115,                 // "Não em fase de venda ou totalização"
+    kAdjustmentOverSubtotal = 117,     // "Valor do desconto ou acréscimo supera subtotal"
+    kMethodNotProgrammed = 118,        // "Meio de pagamento não programado"
+    kNotPaying = 119,                  // "Não em fase de pagamento ou totalização"
+    kNotFinishing = 120,               // "Não em fase de finalização de documento"
+    kPaymentUnknown = 134,             // "Informações sobre o pagamento não disponíveis"
+    kSameMethod = 166,                 // "Meio de pagamento estornado é igual ao efetivado"
+    kBitmapIndex = 177,                // "Indice do bitmap inválido"
+    kUnitBlank = 185,                  // "Campo de unidade em branco"
+};
+
+// A discount (negative) or surcharge (positive), by value in cents or by percentage in
+// hundredths of a percent ("1250" is 12,50%).
+struct DocumentAdjustment {
+    bool surcharge = false;
+    bool percentage = false;
+    std::int64_t value = 0;
+
+    // The signed amount in cents on `base` cents; a percentage is truncated.
+    std::int64_t amountOn(std::int64_t base) const;
+};
+
+struct DocumentItem {
+    std::string taxCode;
+    std::int64_t quantity = 0;  // in `quantityDecimals`
+    int quantityDecimals = 3;
+    std::int64_t unitPrice = 0;  // in `priceDecimals`
+    int priceDecimals = 2;
+    bool rounded = false;  // rounding instead of truncation of the item's total
+    std::string code;
+    std::string unit;
+    std::string description;
+
+    std::int64_t gross = 0;       // cents
+    std::int64_t adjustment = 0;  // signed cents
+    bool hasAdjustment = false;
+    bool cancelled = false;
+
+    // quantity × unit price in cents, rounded or truncated.
+    std::int64_t computeGross() const;
+};
+
+class FiscalDocument {
+  public:
+    enum class Phase { Selling, Totalized, Paying, Finishing };
+
+    static constexpr char kNone = '0';
+    static constexpr char kFiscal = '1';
+    static constexpr char kNonFiscal = '2';
+    static constexpr int kMaxItems = 999;
+
+    // What the next item is sold with, set by the commands before it.
+    struct NextItem {
+        bool legend = false;       // INMETRO legend
+        char calculation = 0;      // 'A' rounding, 'T' truncation, 0 the printer's default
+        int quantityDecimals = 0;  // 2..5, 0 the printer's default
+    };
+    NextItem next;
+
+    FiscalDocument() = default;
+
+    char kind() const { return kind_; }
+    Phase phase() const { return phase_; }
+    const std::vector<DocumentItem>& items() const { return items_; }
+    std::int64_t total() const { return total_; }
+    std::int64_t paid() const;
+    std::int64_t paidWith(int method) const;
+
+    // A new document of `kind`, numbered with the next COO.
+    int open(char kind, int& coo);
+    int sell(DocumentItem item, const DocumentAdjustment& adjustment);
+    int adjustItem(int number, const DocumentAdjustment& adjustment);
+    int cancelItem(int number);
+    int cancelItemPart(int number, std::int64_t quantity);
+    int cancelItemAdjustment(int number);
+    // Closes the subtotal: `total` receives the amount to pay.
+    int totalize(const DocumentAdjustment& adjustment, std::int64_t& total);
+    int cancelSubtotalAdjustment(bool surcharge);
+    // `balance` receives what is left to pay (negative: change).
+    int pay(int method, std::int64_t value, std::int64_t& balance);
+    int reversePayment(int cancelled, int replacement, std::int64_t value);
+    int finish();
+    void cancel();
+
+    int lastCoo() const { return coo_; }
+
+  private:
+    FiscalDocument(char kind, int coo) : kind_(kind), coo_(coo) {}
+
+    // The item `number` (1-based) that can still change, or an error.
+    int changeableItem(int number, DocumentItem*& item);
+    std::int64_t subtotal() const;
+
+    char kind_ = kNone;
+    Phase phase_ = Phase::Selling;
+    int coo_ = 0;
+    std::vector<DocumentItem> items_;
+    DocumentAdjustment subtotalAdjustment_;
+    bool hasSubtotalAdjustment_ = false;
+    std::int64_t total_ = 0;
+    std::map<int, std::int64_t> payments_;
+};
+
+}  // namespace toolkr::sim
