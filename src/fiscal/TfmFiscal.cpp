@@ -165,7 +165,6 @@ void TfmFiscal::openStep(QWidget* window, bool withTables) {
         loadTables();
     }
     window->show();
-    window->raise();
     window->activateWindow();
 }
 

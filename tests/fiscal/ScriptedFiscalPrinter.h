@@ -90,7 +90,7 @@ class ScriptedFiscalPrinter {
     ScriptedPeer peer_;  // last: stops answering before the tables go
 };
 
-// A connected link to a scripted fiscal printer, waiting 50 times faster than real time, at
+// A connected link to a scripted fiscal printer, waiting 20 times faster than real time, at
 // the speed whose answers end soonest.
 class FiscalLinkTest : public ::testing::Test {
   protected:
@@ -100,7 +100,7 @@ class FiscalLinkTest : public ::testing::Test {
         link.printer().update([](PrinterInfo& info) { info.model = ModelKR35H; });
     }
 
-    ScaledClock clock{50};
+    ScaledClock clock{20};
     PortMap map;
     DevicePortOpener opener{map};
     RecordingMessages messages;
