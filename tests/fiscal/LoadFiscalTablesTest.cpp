@@ -124,6 +124,7 @@ TEST_F(LoadTables, MacroRecordingPausedWhileReadingAndRestoredAfter) {
         EXPECT_TRUE(allPaused);
         EXPECT_EQ(link.MacroState(), MacroRecording) << taxesAnswer;
     }
+    printer.onFrame(nullptr);  // the watch reads this test's variables
 }
 
 }  // namespace
