@@ -4,6 +4,7 @@
 #include "app/StartupOptions.h"
 #include "app/TfmMain.h"
 #include "app/ThreadTestaImpr.h"
+#include "config/TfmPrgLote.h"
 #include "link/TraceFile.h"
 #include "platform/Clock.h"
 #include "platform/PortMap.h"
@@ -69,6 +70,10 @@ int main(int argc, char** argv) {
     window.setPortMap(&portMap);
     window.setDetector(std::make_unique<ThreadTestaImpr>(
         session.link, window, [&session] { session.fiscalTables.markStale(); }));
+
+    TfmPrgLote prgLote(session, &window);
+    window.setWindowOpener(QStringLiteral("btProgLote"), [&prgLote] { prgLote.open(); });
+
     window.show();
 
     std::unique_ptr<TraceFile> trace;
