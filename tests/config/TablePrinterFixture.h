@@ -25,7 +25,8 @@ class TablePrinterTest : public ::testing::Test {
     using Bytes = ScriptedPeer::Bytes;
     using Registers = std::map<std::string, std::string>;
 
-    void start(Registers registers, std::string errorCode = "000") {
+    // `openLink` false leaves the port to another link (the command line opens its own).
+    void start(Registers registers, std::string errorCode = "000", bool openLink = true) {
         peer = std::make_unique<ScriptedPeer>([registers, errorCode](const Bytes& frame) {
             if (frame.size() < 4 || frame[0] != kFs) {
                 return Bytes{};
@@ -38,8 +39,10 @@ class TablePrinterTest : public ::testing::Test {
             }
             return ScriptedPeer::fsAnswer(errorCode.c_str(), frame[2]);
         });
-        ASSERT_EQ(link.OpenPort(peer->devicePath(), 9600), 0) << link.lastOpenError();
-        link.printer().setConnected(true);
+        if (openLink) {
+            ASSERT_EQ(link.OpenPort(peer->devicePath(), 9600), 0) << link.lastOpenError();
+            link.printer().setConnected(true);
+        }
     }
 
     void stop() {
