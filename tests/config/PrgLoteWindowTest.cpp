@@ -377,6 +377,12 @@ TEST_F(PrgLoteWindow, TheCursorStaysOffTheFixedRows) {
             EXPECT_FALSE(table->item(0, 1)->flags() & Qt::ItemIsEditable) << name;
         }
     }
+    // A click on the fixed "Dinheiro" row lands on row 2.
+    QTableWidget* methods = grid("sgFP");
+    methods->setCurrentCell(5, 1);
+    QTest::mouseClick(methods->viewport(), Qt::LeftButton, {},
+                      methods->visualItemRect(methods->item(0, 1)).center());
+    EXPECT_EQ(methods->currentRow(), 1);
     // Showing the report tab puts the cursor on row 2, column 1.
     control<QTabWidget>("pcPrgLote")->setCurrentWidget(control("tsRG"));
     EXPECT_EQ(grid("sgRG")->currentRow(), 1);
