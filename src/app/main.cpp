@@ -5,12 +5,16 @@
 #include "app/TfmMain.h"
 #include "app/ThreadTestaImpr.h"
 #include "config/TfmPrgLote.h"
+#include "link/Models.h"
 #include "link/TraceFile.h"
 #include "platform/Clock.h"
 #include "platform/PortMap.h"
 #include "platform/PosixSerialPort.h"
 #include "platform/QtMessages.h"
 #include "platform/SettingsStore.h"
+#include "sim/SimModels.h"
+#include "sim/SimPort.h"
+#include "sim/SimPrinter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,14 +42,28 @@ void configurePorts(PortMap& map, SettingsStore& settings, const StartupOptions&
 }
 
 // The opener behind the link: the devices the port map names or, with "--simulate MODEL",
-// the in-process simulated printer. This is the one place that chooses between them.
-std::unique_ptr<PortOpener> makePortOpener(const StartupOptions& options, const PortMap& map) {
-    if (!options.simulateModel.isEmpty()) {
-        warn(QStringLiteral("--simulate %1: impressora simulada indisponível nesta versão; "
-                            "usando as portas do sistema.")
-                 .arg(options.simulateModel));
+// the in-process simulated printer at COM1. This is the one place that chooses between them.
+struct LinkPorts {
+    std::unique_ptr<sim::SimPrinter> printer;
+    std::unique_ptr<PortOpener> devices;
+    std::unique_ptr<PortOpener> opener;
+};
+
+LinkPorts makePorts(const StartupOptions& options, const PortMap& map) {
+    LinkPorts ports;
+    ports.devices = std::make_unique<DevicePortOpener>(map);
+    if (options.simulateModel.isEmpty()) {
+        return ports;
     }
-    return std::make_unique<DevicePortOpener>(map);
+    const ModelEntry* model = sim::findSimModel(options.simulateModel.toStdString());
+    if (model == nullptr) {
+        warn(QStringLiteral("--simulate %1: modelo desconhecido; usando as portas do sistema.")
+                 .arg(options.simulateModel));
+        return ports;
+    }
+    ports.printer = std::make_unique<sim::SimPrinter>(model->number);
+    ports.opener = std::make_unique<sim::SimPortOpener>(*ports.printer, "COM1");
+    return ports;
 }
 
 }  // namespace
@@ -58,10 +76,11 @@ int main(int argc, char** argv) {
     QtSettingsStore settings;
     PortMap portMap;
     configurePorts(portMap, settings, options);
-    const std::unique_ptr<PortOpener> opener = makePortOpener(options, portMap);
+    const LinkPorts ports = makePorts(options, portMap);
     QtMessages messages;
 
-    Session session(systemClock(), messages, settings, *opener);
+    Session session(systemClock(), messages, settings,
+                    ports.opener ? *ports.opener : *ports.devices);
     session.options = options;
 
     // The main window first; every other window is created after it and plugs into it
