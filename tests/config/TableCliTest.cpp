@@ -139,5 +139,40 @@ TEST_F(TableCli, RefusalExitsWithOne) {
     EXPECT_EQ(frames().size(), 1u);
 }
 
+TEST(TableCliSimulated, ReadsAndRefusesLikeThePrinter) {
+    MemorySettingsStore settings;
+    RecordingMessages messages;
+    struct Case {
+        QStringList arguments;
+        int exit;
+        QString out;    // a line the output holds
+        QString error;  // a text the error box holds
+    };
+    const Case cases[] = {
+        {{"tables"}, 0, "   RG01  Gerencial X", {}},
+        {{"report-name", "01", "Caixa"}, 1, {}, "Relatório gerencial já programado"},
+        {{"first-linked-payment", "04"}, 1, {}, "Operação habilitada apenas em MIT"},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        CliEnvironment environment{outStream, errStream, settings, nullptr, &messages};
+        QStringList arguments{"--simulate", "KR-35 H"};
+        arguments << c.arguments;
+        const std::string what = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(runCli(arguments, environment), c.exit) << what << err.toStdString();
+        if (!c.out.isEmpty()) {
+            EXPECT_TRUE(out.split('\n').contains(c.out)) << what;
+        }
+        if (!c.error.isEmpty()) {
+            ASSERT_EQ(messages.errors().size(), 1) << what;
+            EXPECT_TRUE(messages.errors()[0].contains(c.error)) << what;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace toolkr::testing
