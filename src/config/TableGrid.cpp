@@ -4,15 +4,20 @@
 #include "platform/Messages.h"
 #include "platform/WindowThread.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace toolkr {
 
 namespace {
 
 const QString kRateMask = QStringLiteral("99,99%;_");
+constexpr int kRowHeight = 18;
+constexpr int kCellPadding = 12;
 
 Qt::ItemFlags cellFlags(TableKind kind, int row, int column) {
     if (column == 0 || row <= fixedRows(kind)) {
@@ -32,9 +37,18 @@ void setUpGrid(QTableWidget* grid, TableKind kind) {
     grid->setColumnCount(static_cast<int>(layout.widths.size()));
     grid->setHorizontalHeaderLabels(layout.headings);
     grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The widths were made for a smaller font: a column grows when its longest label or
+    // heading would not fit.
+    const QFontMetrics metrics(grid->font());
+    const int longestLabel = metrics.horizontalAdvance(rowLabel(kind, layout.entries));
     for (int column = 0; column < grid->columnCount(); ++column) {
-        grid->setColumnWidth(column, layout.widths[static_cast<std::size_t>(column)]);
+        const int needed = std::max(metrics.horizontalAdvance(layout.headings[column]),
+                                    column == 0 ? longestLabel : 0) +
+                           kCellPadding;
+        grid->setColumnWidth(column,
+                             std::max(layout.widths[static_cast<std::size_t>(column)], needed));
     }
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

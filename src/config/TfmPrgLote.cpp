@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QTabBar>
 
 namespace toolkr {
 
@@ -29,6 +30,10 @@ TfmPrgLote::TfmPrgLote(Session& session, QWidget* opener)
     : session_(session), opener_(opener), ui_(std::make_unique<Ui::TfmPrgLote>()) {
     ui_->setupUi(this);
     ui_->pcPrgLote->setCurrentIndex(0);
+    // Eight tabs: a slightly smaller caption font keeps them all in view.
+    QFont captions = ui_->pcPrgLote->tabBar()->font();
+    captions.setPointSizeF(captions.pointSizeF() - 1);
+    ui_->pcPrgLote->tabBar()->setFont(captions);
     ui_->btSalvar->setEnabled(false);
     ui_->btImportar->setEnabled(false);
     readButtons_ = {ui_->btLerAliq, ui_->btLerFP, ui_->btLerRG, ui_->btLerCNFNV};

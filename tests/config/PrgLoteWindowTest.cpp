@@ -125,8 +125,12 @@ TEST_F(PrgLoteWindow, TabsButtonsAndGridsAsTheWindowStarts) {
         ASSERT_EQ(table->rowCount(), layout.entries) << g.name;
         for (int column = 0; column < table->columnCount(); ++column) {
             EXPECT_EQ(table->horizontalHeaderItem(column)->text(), layout.headings[column]);
-            EXPECT_EQ(table->columnWidth(column), layout.widths[std::size_t(column)]);
+            // At least the designed width, wider where this font needs it.
+            EXPECT_GE(table->columnWidth(column), layout.widths[std::size_t(column)]);
         }
+        const QString longestLabel = rowLabel(g.kind, layout.entries);
+        EXPECT_GT(table->columnWidth(0), table->fontMetrics().horizontalAdvance(longestLabel))
+            << g.name;
         EXPECT_EQ(window.sheet(g.kind).rows, newSheet(g.kind).rows) << g.name;
     }
 }
