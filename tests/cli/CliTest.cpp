@@ -19,7 +19,7 @@ struct CliRun {
 };
 
 class Cli : public ::testing::Test {
-protected:
+  protected:
     CliRun run(const QStringList& arguments) {
         CliRun result;
         QTextStream out(&result.out);
@@ -29,12 +29,21 @@ protected:
         return result;
     }
 
-    // A printer whose registers hold "010060" (082) and whose status is `status`.
+    // A printer whose registers hold "010060" (082), a date (075), CNPJ and IE, and whose status
+    // is `status`.
     static Bytes printer(const Bytes& frame, const std::string& status = "00000000000000") {
         if (frame.size() == 7 && frame[0] == 28 && frame[1] == 'R') {
             const std::string reg(frame.begin() + 3, frame.begin() + 6);
-            if (reg == "082") return ScriptedPeer::registerAnswer("010060");
-            if (reg == "083") return ScriptedPeer::registerAnswer("010400");
+            if (reg == "082")
+                return ScriptedPeer::registerAnswer("010060");
+            if (reg == "083")
+                return ScriptedPeer::registerAnswer("010400");
+            if (reg == "075")
+                return ScriptedPeer::registerAnswer("05122026143005");
+            if (reg == "090")
+                return ScriptedPeer::registerAnswer("12.345.678/0001-90");
+            if (reg == "091")
+                return ScriptedPeer::registerAnswer("ISENTO");
             return ScriptedPeer::registerAnswer("\xC1 " + reg);
         }
         if (frame.size() == 2 && frame[0] == 29) {
@@ -52,7 +61,8 @@ protected:
 
 TEST_F(Cli, ReadsARegisterAsText) {
     ScriptedPeer peer([](const Bytes& frame) { return printer(frame); });
-    const CliRun result = run({"--port", QString::fromStdString(peer.devicePath()), "--speed", "9600", "register", "092"});
+    const CliRun result = run({"--port", QString::fromStdString(peer.devicePath()), "--speed",
+                               "9600", "register", "092"});
     EXPECT_EQ(result.exit, 0) << result.err.toStdString();
     // The printer's Windows-1252 byte 0xC1 comes out as "Á".
     EXPECT_EQ(result.out, QStringLiteral("Á 092\n"));
@@ -63,7 +73,9 @@ TEST_F(Cli, StatusListsNibblesThenLabels) {
     ScriptedPeer peer([](const Bytes& frame) { return printer(frame, "A0000000000000"); });
     const CliRun result = run({"--port", QString::fromStdString(peer.devicePath()), "status"});
     EXPECT_EQ(result.exit, 0);
-    EXPECT_EQ(result.out, QStringLiteral("A 0 0 0 0 0 0 0 0 0 0 0 0 0\nEm MIT\nMF ausente\n"));
+    EXPECT_EQ(result.out, QStringLiteral("A 0 0 0 0 0 0 0 0 0 0 0 0 0\nEm MIT\nMF ausente\n"
+                                         "Data do último registro na MF: 05/12/2026 14:30:05\n"
+                                         "CNPJ: 12.345.678/0001-90\nIE: ISENTO\nIM: Á 092\n"));
 }
 
 TEST_F(Cli, SilentPrinterExitsWithOne) {
@@ -75,7 +87,8 @@ TEST_F(Cli, SilentPrinterExitsWithOne) {
 
 TEST_F(Cli, SpeedChangeIdentifiesThePrinterFirst) {
     ScriptedPeer peer([](const Bytes& frame) { return printer(frame); });
-    const CliRun result = run({"--port", QString::fromStdString(peer.devicePath()), "speed", "115200"});
+    const CliRun result =
+        run({"--port", QString::fromStdString(peer.devicePath()), "speed", "115200"});
     EXPECT_EQ(result.exit, 0) << result.err.toStdString();
     const auto frames = peer.frames();
     ASSERT_FALSE(frames.empty());
@@ -118,12 +131,16 @@ TEST_F(Cli, TraceKeepsEveryExchange) {
     QTemporaryDir dir;
     const QString trace = dir.filePath(QStringLiteral("kr.trace"));
     ScriptedPeer peer([](const Bytes& frame) { return printer(frame); });
-    ASSERT_EQ(run({"--trace", trace, "--port", QString::fromStdString(peer.devicePath()), "register", "082"}).exit, 0);
+    ASSERT_EQ(run({"--trace", trace, "--port", QString::fromStdString(peer.devicePath()),
+                   "register", "082"})
+                  .exit,
+              0);
     QFile file(trace);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral(" TX 1C 52 C8 30 38 32 BC  [FS]R[200]082[188]\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral(" RX 06 30 30 30 30 30 31 30 30 36 30  [006]0000010060\n")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral(" RX 06 30 30 30 30 30 31 30 30 36 30  [006]0000010060\n")));
 }
 
 }  // namespace
