@@ -47,6 +47,8 @@ void TfmVisualizacao::toggle(QWidget* mainWindow) {
 }
 
 void TfmVisualizacao::showBelow(QWidget* mainWindow) {
+    // Shown again while visible: the main window has already been moved up.
+    const bool wasVisible = isVisible();
     clearViews();
     ui_->btASCII->setChecked(true);
     selectView(false);
@@ -54,12 +56,14 @@ void TfmVisualizacao::showBelow(QWidget* mainWindow) {
         ++showings_;
     }
     showing_ = showings_;
-    mainWindow_ = mainWindow;
     show();
     if (mainWindow == nullptr) {
+        mainWindow_ = nullptr;
         return;
     }
-    mainTop_ = mainWindow->y();
+    if (!wasVisible || mainWindow != mainWindow_) {
+        mainTop_ = mainWindow->y();
+    }
     const QScreen* screen = mainWindow->screen();
     const QRect area = screen != nullptr ? screen->geometry() : QRect();
     const int mainHeight = mainWindow->frameGeometry().height();
@@ -67,6 +71,7 @@ void TfmVisualizacao::showBelow(QWidget* mainWindow) {
     // Centred as a pair; never so high that the main window's title bar leaves the screen.
     const int top =
         std::max(area.top(), area.top() + area.height() / 2 - (mainHeight + viewerHeight) / 2);
+    mainWindow_ = mainWindow;
     mainWindow->move(mainWindow->x(), top);
     move(mainWindow->x(), top + mainHeight);
 }
@@ -84,7 +89,8 @@ void TfmVisualizacao::hideEvent(QHideEvent* event) {
         return;  // minimised: still open, still showing traffic
     }
     showing_ = 0;
-    if (mainWindow_ != nullptr) {
+    // A main window that is closing keeps where it is.
+    if (mainWindow_ != nullptr && mainWindow_->isVisible()) {
         mainWindow_->move(mainWindow_->x(), mainTop_);
     }
 }

@@ -13,6 +13,10 @@
 
 #include <thread>
 
+inline void PrintTo(const QPoint& point, std::ostream* os) {
+    *os << '(' << point.x() << ", " << point.y() << ')';
+}
+
 namespace toolkr::testing {
 namespace {
 
@@ -293,14 +297,18 @@ TEST_F(Viewer, SitsBelowTheMainWindowAndGivesItsTopBack) {
     viewer.followMainWindow();
     EXPECT_EQ(viewer.pos(), QPoint(50, 40 + mainHeight));
 
+    // Shown again while visible: the top to give back is still the one from before.
+    viewer.showBelow(&main);
+
     viewer.toggle(&main);
     EXPECT_FALSE(viewer.isVisible());
     EXPECT_EQ(main.pos(), QPoint(50, 300));
 
     // A hidden viewer does not follow.
+    const QPoint hiddenAt = viewer.pos();
     main.move(60, 70);
     viewer.followMainWindow();
-    EXPECT_EQ(viewer.pos(), QPoint(50, 40 + mainHeight));
+    EXPECT_EQ(viewer.pos(), hiddenAt);
 }
 
 TEST_F(Viewer, PairTallerThanTheScreenKeepsTheMainWindowOnIt) {
