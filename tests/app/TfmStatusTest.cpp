@@ -154,6 +154,15 @@ TEST_F(StatusWindow, SilentPrinterLeavesTheLampsSilver) {
     EXPECT_EQ(pty.peer.frames().size(), 1u);
 }
 
+TEST_F(StatusWindow, PrinterTextIsShownAsPlainText) {
+    pty.printer.setRegister("075", "<b>2026</b>");
+    window.showFor(&main);
+    for (const char* name : {"lbDataUltRegMF", "lbCNPJ", "lbIE", "lbIM"}) {
+        EXPECT_EQ(child<QLabel>(name)->textFormat(), Qt::PlainText) << name;
+    }
+    EXPECT_EQ(label("lbDataUltRegMF"), QStringLiteral("<b>2026</b>"));
+}
+
 TEST_F(StatusWindow, ReadButtonReadsAgain) {
     pty.printer.setStatus("A0000000000000");
     window.showFor(&main);
