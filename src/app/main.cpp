@@ -3,6 +3,8 @@
 #include "app/Session.h"
 #include "app/StartupOptions.h"
 #include "app/TfmMain.h"
+#include "app/TfmStatus.h"
+#include "app/TfmVisualizacao.h"
 #include "app/ThreadTestaImpr.h"
 #include "link/Models.h"
 #include "link/TraceFile.h"
@@ -88,6 +90,13 @@ int main(int argc, char** argv) {
     window.setPortMap(&portMap);
     window.setDetector(std::make_unique<ThreadTestaImpr>(
         session.link, window, [&session] { session.fiscalTables.markStale(); }));
+    // Every other window after the main one, each plugged into its button.
+    TfmVisualizacao viewer(session.link, &window);
+    window.setWindowOpener(QStringLiteral("btVisualizarCOM"), [&] { viewer.toggle(&window); });
+    window.setAttachedWindow(&viewer);
+    TfmStatus status(session.link);
+    window.setWindowOpener(QStringLiteral("btStatus"), [&] { status.showFor(&window); });
+
     window.show();
 
     std::unique_ptr<TraceFile> trace;
