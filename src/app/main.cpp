@@ -87,7 +87,9 @@ int main(int argc, char** argv) {
     // The main window first; every other window is created after it and plugs into it
     // through setWindowOpener, addClockLabels and setAttachedWindow.
     TfmMain window(session);
-    window.setPortMap(&portMap);
+    if (!ports.opener) {
+        window.setPortMap(&portMap);  // the simulated printer is no device
+    }
     window.setDetector(std::make_unique<ThreadTestaImpr>(
         session.link, window, [&session] { session.fiscalTables.markStale(); }));
     // Every other window after the main one, each plugged into its button.
