@@ -3,7 +3,10 @@
 #include "app/Session.h"
 #include "app/StartupOptions.h"
 #include "app/TfmMain.h"
+#include "app/TfmStatus.h"
+#include "app/TfmVisualizacao.h"
 #include "app/ThreadTestaImpr.h"
+#include "config/TfmPrgLote.h"
 #include "fiscal/TfmFiscal.h"
 #include "link/Models.h"
 #include "link/TraceFile.h"
@@ -86,9 +89,19 @@ int main(int argc, char** argv) {
     // The main window first; every other window is created after it and plugs into it
     // through setWindowOpener, addClockLabels and setAttachedWindow.
     TfmMain window(session);
-    window.setPortMap(&portMap);
+    if (!ports.opener) {
+        window.setPortMap(&portMap);  // the simulated printer is no device
+    }
     window.setDetector(std::make_unique<ThreadTestaImpr>(
         session.link, window, [&session] { session.fiscalTables.markStale(); }));
+    // Every other window after the main one, each plugged into its button.
+    TfmVisualizacao viewer(session.link, &window);
+    window.setWindowOpener(QStringLiteral("btVisualizarCOM"), [&] { viewer.toggle(&window); });
+    window.setAttachedWindow(&viewer);
+    TfmStatus status(session.link);
+    window.setWindowOpener(QStringLiteral("btStatus"), [&] { status.showFor(&window); });
+    TfmPrgLote prgLote(session, &window);
+    window.setWindowOpener(QStringLiteral("btProgLote"), [&prgLote] { prgLote.open(); });
 
     TfmFiscal fiscal(session, &window);
     window.setWindowOpener(QStringLiteral("btFiscal"), [&fiscal] {

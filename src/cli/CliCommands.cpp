@@ -6,6 +6,7 @@ CliCommands allCliCommands() {
     CliCommands commands;
     addDetectionCommands(commands);
     addLinkCommands(commands);
+    addPrinterTableCommands(commands);
     addCouponCommands(commands);
     return commands;
 }

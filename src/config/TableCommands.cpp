@@ -1,7 +1,9 @@
 #include "config/TableCommands.h"
 
+#include "config/TableInput.h"
 #include "link/CmdKR11.h"
 #include "link/Frame.h"
+#include "platform/Messages.h"
 
 #include <algorithm>
 #include <optional>
@@ -74,8 +76,75 @@ bool readNames(Link& link, std::string_view number, TableNames& names) {
     return count > 0;
 }
 
-// Register 133: two digits, the number of payment methods that are not linked (0..20).
-std::optional<int> nonLinkedCount(const std::string& text) {
+// Shows why the value cannot be sent; true when there is nothing to say.
+bool accepted(Link& link, const QString& problem) {
+    if (!problem.isEmpty()) {
+        link.messages().error(problem);
+        return false;
+    }
+    return true;
+}
+
+// FS 'C' `code` with an entry number and its fifteen-character name.
+bool programName(Link& link, std::uint8_t code, std::string_view number, std::string_view name) {
+    if (!accepted(link, tableNumberProblem(number, kTableNameCount)) ||
+        !accepted(link, tableNameProblem(name))) {
+        return false;
+    }
+    return ExchangeChecked(link,
+                           Frame::fs('C', code).digits(number, 2).text(name, kTableNameWidth));
+}
+
+}  // namespace
+
+bool ProgramTaxRate(Link& link, std::string_view number, char type, std::string_view rate) {
+    if (!accepted(link, tableNumberProblem(number, kTaxRateCount)) ||
+        !accepted(link, taxRateProblem(rate))) {
+        return false;
+    }
+    if (type != '0' && type != '1') {
+        link.messages().error(
+            QStringLiteral("Tipo de alíquota inválido: use 0 (ICMS) ou 1 (ISS)."));
+        return false;
+    }
+    if (rate.front() == '/') {
+        return true;  // no rate typed: nothing to program
+    }
+    return ExchangeChecked(
+        link,
+        Frame::fs('C', 202).digits(number, 2).byte(static_cast<std::uint8_t>(type)).raw(rate));
+}
+
+bool ProgramPaymentMethod(Link& link, std::string_view number, std::string_view name) {
+    return programName(link, 203, number, name);
+}
+
+bool SetFirstLinkedPaymentMethod(Link& link, std::string_view number) {
+    if (!accepted(link, tableNumberProblem(number, kTableNameCount))) {
+        return false;
+    }
+    return ExchangeChecked(link, Frame::fs('M', 206).digits(number, 2));
+}
+
+bool ProgramReportName(Link& link, std::string_view number, std::string_view name) {
+    return programName(link, 205, number, name);
+}
+
+bool ProgramTotalizerName(Link& link, std::string_view number, std::string_view name) {
+    return programName(link, 204, number, name);
+}
+
+bool ReadTaxRates(Link& link, TaxRates& rates) {
+    const int count = readTableRegister(link, "125");
+    for (std::size_t i = 0; i < rates.size(); ++i) {
+        rates[i] = taxRateFrom(
+            answerField(link, count, kTextStart + i * kTaxRateSlotSize, kTaxRateSlotSize));
+    }
+    return count > 0;
+}
+
+std::optional<int> ReadNonLinkedCount(Link& link) {
+    const std::string text = ReadRegister(link, "133");
     if (text.size() < 2 || !isDigit(static_cast<std::uint8_t>(text[0])) ||
         !isDigit(static_cast<std::uint8_t>(text[1]))) {
         return std::nullopt;
@@ -87,19 +156,8 @@ std::optional<int> nonLinkedCount(const std::string& text) {
     return count;
 }
 
-}  // namespace
-
-bool ReadTaxRates(Link& link, TaxRates& rates) {
-    const int count = readTableRegister(link, "125");
-    for (std::size_t i = 0; i < rates.size(); ++i) {
-        rates[i] = taxRateFrom(
-            answerField(link, count, kTextStart + i * kTaxRateSlotSize, kTaxRateSlotSize));
-    }
-    return count > 0;
-}
-
 bool ReadPaymentMethods(Link& link, PaymentMethods& methods) {
-    const std::optional<int> nonLinked = nonLinkedCount(ReadRegister(link, "133"));
+    const std::optional<int> nonLinked = ReadNonLinkedCount(link);
     // Without a usable register 133 the usual split stands: only method 01 is not linked.
     methods.nonLinkedCount = nonLinked.value_or(1);
     const bool namesRead = readNames(link, "126", methods.names);

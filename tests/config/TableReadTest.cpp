@@ -1,60 +1,10 @@
 #include "config/TableCommands.h"
-#include "link/Frame.h"
-#include "platform/Clock.h"
-#include "platform/PosixSerialPort.h"
-#include "support/RecordingMessages.h"
-#include "support/ScriptedPeer.h"
-
-#include <gtest/gtest.h>
-
-#include <map>
-#include <memory>
+#include "config/TablePrinterFixture.h"
 
 namespace toolkr::testing {
 namespace {
 
-using Bytes = ScriptedPeer::Bytes;
-
-// A printer that answers each register read with a fixed text and stays silent otherwise.
-class TableRead : public ::testing::Test {
-  protected:
-    void start(std::map<std::string, std::string> registers) {
-        peer = std::make_unique<ScriptedPeer>([registers](const Bytes& frame) {
-            if (frame.size() != 7 || frame[0] != kFs || frame[1] != 'R' || frame[2] != 200) {
-                return Bytes{};
-            }
-            const auto found = registers.find(std::string(frame.begin() + 3, frame.begin() + 6));
-            return found == registers.end() ? Bytes{} : ScriptedPeer::registerAnswer(found->second);
-        });
-        ASSERT_EQ(link.OpenPort(peer->devicePath(), 9600), 0) << link.lastOpenError();
-    }
-
-    static Bytes readFrame(const char* reg) {
-        Bytes frame = {
-            kFs, 'R', 200, std::uint8_t(reg[0]), std::uint8_t(reg[1]), std::uint8_t(reg[2])};
-        frame.push_back(FrameChecksum(frame.data(), frame.size()));
-        return frame;
-    }
-
-    // Twenty names of 15 bytes; entries not given are unprogrammed (0xFF).
-    static std::string names(const std::map<int, std::string>& given) {
-        std::string text;
-        for (int i = 0; i < CmdKR11::kTableNameCount; ++i) {
-            const auto found = given.find(i);
-            std::string name = found == given.end() ? std::string(15, '\xFF') : found->second;
-            name.resize(15, ' ');
-            text += name;
-        }
-        return text;
-    }
-
-    ScaledClock clock{20};
-    PortMap map;
-    DevicePortOpener opener{map};
-    RecordingMessages messages;
-    Link link{opener, clock, messages};
-    std::unique_ptr<ScriptedPeer> peer;
-};
+using TableRead = TablePrinterTest;
 
 TEST_F(TableRead, TaxRateSlotsGiveTypeAndRate) {
     struct Slot {
@@ -62,20 +12,15 @@ TEST_F(TableRead, TaxRateSlotsGiveTypeAndRate) {
         bool iss;
         const char* rate;
     };
+    // 0xFF is written as the octal escape \377 so that the digits after it stay digits.
     const Slot entries[] = {
         {"01800", false, "1800"},
         {"10500", true, "0500"},
-        {"\xFF"
-         "0700",
-         false, "0700"},  // never-written type reads as ICMS
-        {"2"
-         "1200",
-         true, "1200"},                        // any type other than '0' and 0xFF is ISS
-        {"0\xFF\xFF\xFF\xFF", false, "////"},  // slot 5: no rate
-        {"1\xFF"
-         "000",
-         true, "////"},            // only the first rate byte decides
-        {"0 7,0", false, "////"},  // not digits: shown as no rate
+        {"\3770700", false, "0700"},           // never-written type reads as ICMS
+        {"21200", true, "1200"},               // any type other than '0' and 0xFF is ISS
+        {"0\377\377\377\377", false, "////"},  // slot 5: no rate
+        {"1\377000", true, "////"},            // only the first rate byte decides
+        {"0 7,0", false, "////"},              // not digits: shown as no rate
     };
     std::string text;
     for (const Slot& slot : entries) {
@@ -157,8 +102,7 @@ TEST_F(TableRead, RegisterOneThreeThreeSplitsLinkedMethods) {
         EXPECT_EQ(methods.names[1], "Cart\xE3o         ");  // Windows-1252 bytes kept
         EXPECT_EQ(methods.names[2], std::string(15, ' '));
         EXPECT_EQ(peer->frames(), (std::vector<Bytes>{readFrame("133"), readFrame("126")}));
-        link.ClosePort();
-        peer.reset();
+        stop();
     }
 }
 
@@ -179,8 +123,7 @@ TEST_F(TableRead, NameTablesComeFromTheirRegisters) {
         EXPECT_EQ(read[2], "AB             ");
         EXPECT_EQ(read[19], "123456789012345");
         EXPECT_EQ(peer->frames(), std::vector<Bytes>{readFrame(c.reg)});
-        link.ClosePort();
-        peer.reset();
+        stop();
     }
 }
 
