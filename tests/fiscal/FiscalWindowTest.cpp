@@ -113,6 +113,9 @@ TEST_F(FiscalWindowTest, ShowingLoadsTheTablesAndHidingGivesBackTheMainWindow) {
     window().setMacroStop([&] { macroStopped = true; });
     FiscalTableLists heard;
     window().addTablesListener([&](const FiscalTableLists& lists) { heard = lists; });
+    std::string reports = "Gerencial X    Vendas         ";
+    reports.resize(20 * 15, '\xFF');
+    simulated.setRegister(128, reports);
     window().show();
     EXPECT_FALSE(mainWindow.isEnabled());
     // The simulated printer's rates: 18,00% 12,00% 07,00% 25,00% ICMS and 05,00% ISS.
@@ -125,7 +128,8 @@ TEST_F(FiscalWindowTest, ShowingLoadsTheTablesAndHidingGivesBackTheMainWindow) {
               (QStringList{"Dinheiro", "Cheque"}));
     EXPECT_EQ(itemsOf(control<QComboBox>(window().paymentWindow(), "cbFPV")),
               (QStringList{"Cartão Crédito", "Cartão Débito"}));
-    EXPECT_EQ(heard.reports.size(), 1u);
+    ASSERT_EQ(heard.reports.size(), 2u);  // for the management report window
+    EXPECT_EQ(heard.reports[1].text, QStringLiteral("Vendas"));
     EXPECT_TRUE(session.fiscalTables.loaded());
 
     // Another showing with loaded tables reads nothing.
