@@ -10,6 +10,7 @@
 #include "platform/PosixSerialPort.h"
 #include "platform/QtMessages.h"
 #include "platform/SettingsStore.h"
+#include "reports/TfmRelatorios.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,6 +71,13 @@ int main(int argc, char** argv) {
     window.setDetector(std::make_unique<ThreadTestaImpr>(
         session.link, window, [&session] { session.fiscalTables.markStale(); }));
     window.show();
+
+    TfmRelatorios reports(session, window);
+    window.setWindowOpener(QStringLiteral("btRelatorios"), [&reports] {
+        reports.show();
+        reports.raise();
+        reports.activateWindow();
+    });
 
     std::unique_ptr<TraceFile> trace;
     if (!options.traceFile.isEmpty()) {
