@@ -126,7 +126,8 @@ int runCli(const QStringList& arguments, CliEnvironment& environment) {
     ConsoleMessages console(options.yes);
     Messages& messages = environment.messages != nullptr ? *environment.messages : console;
     PortOpener& opener = environment.opener != nullptr ? *environment.opener : devices;
-    Session session(systemClock(), messages, environment.settings, opener);
+    Clock& clock = environment.clock != nullptr ? *environment.clock : systemClock();
+    Session session(clock, messages, environment.settings, opener);
 
     std::unique_ptr<TraceFile> trace;
     if (!options.trace.isEmpty()) {
