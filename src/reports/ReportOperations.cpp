@@ -49,9 +49,18 @@ ReportResult RunXReading(ReportTurn& turn) {
 }
 
 ReportResult RunZReduction(ReportTurn& turn, const QDateTime& moment) {
+    return RunZReduction(turn, ZReductionStamp(moment));
+}
+
+ReportResult RunZReduction(ReportTurn& turn, std::string_view stamp) {
     Link& link = turn.link();
+    constexpr int kStampDigits = 12;
+    if (stamp.size() != kStampDigits) {
+        link.messages().error(QStringLiteral("Data e hora inválidas para a Redução Z."));
+        return {};
+    }
     const bool accepted =
-        CmdKR11::ExchangeChecked(link, Frame::fs('F', 234).raw(ZReductionStamp(moment)));
+        CmdKR11::ExchangeChecked(link, Frame::fs('F', 234).digits(stamp, kStampDigits));
     return afterAccepted(link, accepted);
 }
 

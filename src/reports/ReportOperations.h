@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 
 namespace toolkr {
 
@@ -36,5 +37,8 @@ ReportResult RunXReading(ReportTurn& turn);
 // FS 'F' 234 with the moment's stamp; when accepted, waits for the end of printing and
 // pauses one second.
 ReportResult RunZReduction(ReportTurn& turn, const QDateTime& moment);
+// The same with the stamp made beforehand ("ddmmyyhhmmss", 12 digits; anything else is
+// refused with a message and nothing is sent).
+ReportResult RunZReduction(ReportTurn& turn, std::string_view stamp);
 
 }  // namespace toolkr

@@ -24,6 +24,9 @@ bool ReportWorker::start(EndHandler onEnd) {
     if (!turn) {
         return false;
     }
+    if (onStart_) {
+        onStart_();
+    }
     running_ = true;
     // The turn moves into the thread and is given back before the handler runs, so the
     // handler may let the next report start.
@@ -54,16 +57,21 @@ ThreadLX::ThreadLX(Link& link)
 
 ThreadRZ::ThreadRZ(Link& link)
     : ReportWorker(link, [this](ReportTurn& turn) {
-          moment_ = turn.link().clock().now();
-          stamp_ = ZReductionStamp(moment_);
           End end;
-          end.ok = RunZReduction(turn, moment_).ok();
+          end.ok = RunZReduction(turn, stamp_).ok();
           end.labels = ReadMfdLabels(turn);
           return end;
-      }) {}
+      }) {
+    // The PC's time is taken and formatted on the starting thread, so the worker does no
+    // local-time conversion alongside the window thread's clock.
+    onStart_ = [this, &link] {
+        moment_ = link.clock().now();
+        stamp_ = ZReductionStamp(moment_);
+    };
+}
 
 ThreadRZ::~ThreadRZ() {
-    wait();  // the work writes this worker's moment
+    wait();  // the work reads this worker's stamp
 }
 
 ThreadConfigReport::ThreadConfigReport(Link& link)

@@ -41,6 +41,8 @@ class ReportWorker {
     // What the worker does while it holds the turn.
     using Work = std::function<End(ReportTurn&)>;
     ReportWorker(Link& link, Work work);
+    // Runs in start(), on the starting thread, once the turn is taken.
+    std::function<void()> onStart_;
 
   private:
     Link& link_;
@@ -55,15 +57,14 @@ class ThreadLX final : public ReportWorker {
     explicit ThreadLX(Link& link);
 };
 
-// The Z reduction, stamped with the PC's date and time at the moment its work starts; at its
-// end the occupation, capacity and pointer labels are read again.
+// The Z reduction, stamped with the PC's date and time at the moment it starts; at its end
+// the occupation, capacity and pointer labels are read again.
 class ThreadRZ final : public ReportWorker {
   public:
     explicit ThreadRZ(Link& link);
     ~ThreadRZ() override;
 
-    // The moment the work started and its "ddmmyyhhmmss" form; read them once the worker has
-    // ended.
+    // The moment the worker started and its "ddmmyyhhmmss" form.
     QDateTime moment() const { return moment_; }
     std::string stamp() const { return stamp_; }
 

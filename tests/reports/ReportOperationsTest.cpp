@@ -78,6 +78,7 @@ TEST_F(PrintedReports, AcceptedRefusedAndSilent) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         link.ClosePort();
+        peer.reset();
         printer.refusals.clear();
         printer.silent.clear();
         printer.statusSilent = false;
