@@ -3,7 +3,10 @@
 #include "app/Session.h"
 #include "app/StartupOptions.h"
 #include "app/TfmMain.h"
+#include "app/TfmStatus.h"
+#include "app/TfmVisualizacao.h"
 #include "app/ThreadTestaImpr.h"
+#include "link/Models.h"
 #include "link/TraceFile.h"
 #include "platform/Clock.h"
 #include "platform/PortMap.h"
@@ -11,6 +14,9 @@
 #include "platform/QtMessages.h"
 #include "platform/SettingsStore.h"
 #include "reports/TfmRelatorios.h"
+#include "sim/SimModels.h"
+#include "sim/SimPort.h"
+#include "sim/SimPrinter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,14 +44,28 @@ void configurePorts(PortMap& map, SettingsStore& settings, const StartupOptions&
 }
 
 // The opener behind the link: the devices the port map names or, with "--simulate MODEL",
-// the in-process simulated printer. This is the one place that chooses between them.
-std::unique_ptr<PortOpener> makePortOpener(const StartupOptions& options, const PortMap& map) {
-    if (!options.simulateModel.isEmpty()) {
-        warn(QStringLiteral("--simulate %1: impressora simulada indisponível nesta versão; "
-                            "usando as portas do sistema.")
-                 .arg(options.simulateModel));
+// the in-process simulated printer at COM1. This is the one place that chooses between them.
+struct LinkPorts {
+    std::unique_ptr<sim::SimPrinter> printer;
+    std::unique_ptr<PortOpener> devices;
+    std::unique_ptr<PortOpener> opener;
+};
+
+LinkPorts makePorts(const StartupOptions& options, const PortMap& map) {
+    LinkPorts ports;
+    ports.devices = std::make_unique<DevicePortOpener>(map);
+    if (options.simulateModel.isEmpty()) {
+        return ports;
     }
-    return std::make_unique<DevicePortOpener>(map);
+    const ModelEntry* model = sim::findSimModel(options.simulateModel.toStdString());
+    if (model == nullptr) {
+        warn(QStringLiteral("--simulate %1: modelo desconhecido; usando as portas do sistema.")
+                 .arg(options.simulateModel));
+        return ports;
+    }
+    ports.printer = std::make_unique<sim::SimPrinter>(model->number);
+    ports.opener = std::make_unique<sim::SimPortOpener>(*ports.printer, "COM1");
+    return ports;
 }
 
 }  // namespace
@@ -58,26 +78,35 @@ int main(int argc, char** argv) {
     QtSettingsStore settings;
     PortMap portMap;
     configurePorts(portMap, settings, options);
-    const std::unique_ptr<PortOpener> opener = makePortOpener(options, portMap);
+    const LinkPorts ports = makePorts(options, portMap);
     QtMessages messages;
 
-    Session session(systemClock(), messages, settings, *opener);
+    Session session(systemClock(), messages, settings,
+                    ports.opener ? *ports.opener : *ports.devices);
     session.options = options;
 
     // The main window first; every other window is created after it and plugs into it
     // through setWindowOpener, addClockLabels and setAttachedWindow.
     TfmMain window(session);
-    window.setPortMap(&portMap);
+    if (!ports.opener) {
+        window.setPortMap(&portMap);  // the simulated printer is no device
+    }
     window.setDetector(std::make_unique<ThreadTestaImpr>(
         session.link, window, [&session] { session.fiscalTables.markStale(); }));
-    window.show();
-
+    // Every other window after the main one, each plugged into its button.
+    TfmVisualizacao viewer(session.link, &window);
+    window.setWindowOpener(QStringLiteral("btVisualizarCOM"), [&] { viewer.toggle(&window); });
+    window.setAttachedWindow(&viewer);
+    TfmStatus status(session.link);
+    window.setWindowOpener(QStringLiteral("btStatus"), [&] { status.showFor(&window); });
     TfmRelatorios reports(session, window);
     window.setWindowOpener(QStringLiteral("btRelatorios"), [&reports] {
         reports.show();
         reports.raise();
         reports.activateWindow();
     });
+
+    window.show();
 
     std::unique_ptr<TraceFile> trace;
     if (!options.traceFile.isEmpty()) {

@@ -17,11 +17,11 @@ enum CliExit : int { ExitOk = 0, ExitRefused = 1, ExitUsage = 2 };
 
 struct CliContext {
     Session& session;
-    QTextStream& out;  // data, on stdout
-    QTextStream& err;  // usage errors, on stderr (the printer's messages go through Messages)
-    const PortMap& ports;
-    QString port;   // --port, empty when not given
-    int speed = 0;  // --speed, 0 when not given
+    QTextStream& out;      // data, on stdout
+    QTextStream& err;      // usage errors, on stderr (the printer's messages go through Messages)
+    const PortMap* ports;  // where COMn names lead; null when the printer is not a device
+    QString port;          // --port, empty when not given
+    int speed = 0;         // --speed, 0 when not given
 };
 
 // Opens the printer as the options say: the given port and speed directly, otherwise a

@@ -2,11 +2,15 @@
 
 #include "app/Session.h"
 #include "cli/CliCommand.h"
+#include "link/Models.h"
 #include "link/TraceFile.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/PortMap.h"
 #include "platform/PosixSerialPort.h"
+#include "sim/SimModels.h"
+#include "sim/SimPort.h"
+#include "sim/SimPrinter.h"
 
 #include <algorithm>
 #include <memory>
@@ -20,6 +24,7 @@ struct GlobalOptions {
     int speed = 0;
     QStringList mappings;
     QString trace;
+    QString simulate;
     bool yes = false;
     bool help = false;
     QString command;
@@ -36,6 +41,7 @@ void printUsage(QTextStream& out, const CliCommands& commands) {
            "tentadas)\n"
            "  --map COMn=CAMINHO   associa COMn a um dispositivo (pode repetir)\n"
            "  --trace ARQUIVO      acrescenta ao arquivo cada byte enviado e recebido\n"
+           "  --simulate MODELO    usa uma impressora simulada em COM1 (por exemplo \"KR-35 H\")\n"
            "  --yes                responde Sim às perguntas\n"
            "  --help               mostra esta ajuda\n\n"
            "Comandos:\n";
@@ -74,6 +80,8 @@ bool parseOptions(const QStringList& arguments, GlobalOptions& options, QTextStr
             options.mappings << arguments[++i];
         } else if (argument == QLatin1String("--trace") && hasValue) {
             options.trace = arguments[++i];
+        } else if (argument == QLatin1String("--simulate") && hasValue) {
+            options.simulate = arguments[++i];
         } else if (argument.startsWith(QLatin1String("--"))) {
             err << "opção desconhecida ou sem valor: " << argument << '\n';
             return false;
@@ -123,11 +131,26 @@ int runCli(const QStringList& arguments, CliEnvironment& environment) {
         }
     }
     DevicePortOpener devices(map);
+    std::unique_ptr<sim::SimPrinter> simulated;
+    std::unique_ptr<sim::SimPortOpener> simulatedPort;
+    if (!options.simulate.isEmpty()) {
+        const ModelEntry* model = sim::findSimModel(options.simulate.toStdString());
+        if (model == nullptr) {
+            environment.err << "modelo desconhecido para --simulate: " << options.simulate << '\n';
+            environment.err.flush();
+            return ExitUsage;
+        }
+        simulated = std::make_unique<sim::SimPrinter>(model->number);
+        simulatedPort = std::make_unique<sim::SimPortOpener>(*simulated, "COM1");
+    }
     ConsoleMessages console(options.yes);
     Messages& messages = environment.messages != nullptr ? *environment.messages : console;
-    PortOpener& opener = environment.opener != nullptr ? *environment.opener : devices;
+    PortOpener* opener = environment.opener;
+    if (opener == nullptr) {
+        opener = simulatedPort ? static_cast<PortOpener*>(simulatedPort.get()) : &devices;
+    }
     Clock& clock = environment.clock != nullptr ? *environment.clock : systemClock();
-    Session session(clock, messages, environment.settings, opener);
+    Session session(clock, messages, environment.settings, *opener);
 
     std::unique_ptr<TraceFile> trace;
     if (!options.trace.isEmpty()) {
@@ -140,7 +163,9 @@ int runCli(const QStringList& arguments, CliEnvironment& environment) {
         session.link.addObserver(trace.get());
     }
 
-    CliContext context{session, environment.out, environment.err, map, options.port, options.speed};
+    CliContext context{session,         environment.out,
+                       environment.err, opener == &devices ? &map : nullptr,
+                       options.port,    options.speed};
     if (command->needsPrinter && !ConnectPrinter(context, command->identify)) {
         return ExitRefused;
     }

@@ -16,11 +16,12 @@ struct CliEnvironment {
     QTextStream& err;
     SettingsStore& settings;
     PortOpener* opener = nullptr;  // null: devices through the port map
-    Messages* messages = nullptr;  // null: the spec'd texts on stderr
+    Messages* messages = nullptr;  // null: the printer's texts on stderr
     Clock* clock = nullptr;        // null: real time
 };
 
-// toolkr-cli [--port COMn|PATH] [--speed BAUD] [--map COMn=PATH] [--trace FILE] [--yes]
+// toolkr-cli [--port COMn|PATH] [--speed BAUD] [--map COMn=PATH] [--trace FILE] [--simulate MODEL]
+// [--yes]
 //            COMMAND [ARGS]; returns the exit code.
 int runCli(const QStringList& arguments, CliEnvironment& environment);
 

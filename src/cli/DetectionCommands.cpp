@@ -36,7 +36,9 @@ int detect(CliContext& cli, const QStringList&) {
     const PrinterInfo info = link.printer().snapshot();
     const ModelEntry* model = modelByNumber(info.model);
     const QString port = QString::fromStdString(link.portName());
-    const QString device = QString::fromStdString(cli.ports.devicePath(link.portName()));
+    const QString device = cli.ports != nullptr
+                               ? QString::fromStdString(cli.ports->devicePath(link.portName()))
+                               : port;
     cli.out << "Porta: " << port
             << (device != port ? QStringLiteral(" (%1)").arg(device) : QString()) << '\n'
             << "Velocidade: " << link.speed() << '\n'

@@ -1,6 +1,7 @@
 // Commands on registers, status, speed and the X reading.
 
 #include "app/Session.h"
+#include "app/StatusReading.h"
 #include "cli/CliCommand.h"
 #include "link/CmdKR11.h"
 #include "platform/Clock.h"
@@ -28,12 +29,15 @@ int readRegister(CliContext& cli, const QStringList& args) {
     return ExitOk;
 }
 
+// What the status window shows: the nibbles, the labels of the set bits, then the date of
+// the last fiscal-memory record and the taxpayer's registers.
 int status(CliContext& cli, const QStringList&) {
-    StatusNibbles nibbles{};
-    if (!CmdKR11::PollStatus(cli.session.link, nibbles)) {
+    const StatusReading reading = ReadFiscalStatus(cli.session.link);
+    if (!reading.answered) {
         cli.session.messages.error(QStringLiteral("ERRO DE COMUNICAÇÃO!"));
         return ExitRefused;
     }
+    const StatusNibbles& nibbles = reading.nibbles;
     for (std::size_t i = 0; i < nibbles.size(); ++i) {
         cli.out << QString::number(nibbles[i], 16).toUpper()
                 << (i + 1 < nibbles.size() ? " " : "\n");
@@ -41,6 +45,10 @@ int status(CliContext& cli, const QStringList&) {
     for (const QString& label : statusLabels(nibbles)) {
         cli.out << label << '\n';
     }
+    cli.out << "Data do último registro na MF: " << reading.lastFiscalRecord << '\n';
+    cli.out << "CNPJ: " << reading.cnpj << '\n';
+    cli.out << "IE: " << reading.ie << '\n';
+    cli.out << "IM: " << reading.im << '\n';
     return ExitOk;
 }
 
@@ -86,14 +94,14 @@ void addLinkCommands(CliCommands& commands) {
     commands.push_back({QStringLiteral("register"), QStringLiteral("NNN"),
                         QStringLiteral("lê o registrador NNN e mostra seu texto"), true, false,
                         readRegister, checkRegister});
-    commands.push_back(
-        {QStringLiteral("status"),
-         {},
-         QStringLiteral("mostra os 14 dígitos de status e o nome de cada bit ligado"),
-         true,
-         false,
-         status,
-         noArguments});
+    commands.push_back({QStringLiteral("status"),
+                        {},
+                        QStringLiteral("mostra os 14 dígitos de status, o nome de cada bit ligado, "
+                                       "a data do último registro na MF, CNPJ, IE e IM"),
+                        true,
+                        false,
+                        status,
+                        noArguments});
     commands.push_back({QStringLiteral("x-reading"),
                         {},
                         QStringLiteral("imprime a Leitura X"),

@@ -29,7 +29,8 @@ class Cli : public ::testing::Test {
         return result;
     }
 
-    // A printer whose registers hold "010060" (082) and whose status is `status`.
+    // A printer whose registers hold "010060" (082), a date (075), CNPJ and IE, and whose status
+    // is `status`.
     static Bytes printer(const Bytes& frame, const std::string& status = "00000000000000") {
         if (frame.size() == 7 && frame[0] == 28 && frame[1] == 'R') {
             const std::string reg(frame.begin() + 3, frame.begin() + 6);
@@ -37,6 +38,12 @@ class Cli : public ::testing::Test {
                 return ScriptedPeer::registerAnswer("010060");
             if (reg == "083")
                 return ScriptedPeer::registerAnswer("010400");
+            if (reg == "075")
+                return ScriptedPeer::registerAnswer("05122026143005");
+            if (reg == "090")
+                return ScriptedPeer::registerAnswer("12.345.678/0001-90");
+            if (reg == "091")
+                return ScriptedPeer::registerAnswer("ISENTO");
             return ScriptedPeer::registerAnswer("\xC1 " + reg);
         }
         if (frame.size() == 2 && frame[0] == 29) {
@@ -66,7 +73,9 @@ TEST_F(Cli, StatusListsNibblesThenLabels) {
     ScriptedPeer peer([](const Bytes& frame) { return printer(frame, "A0000000000000"); });
     const CliRun result = run({"--port", QString::fromStdString(peer.devicePath()), "status"});
     EXPECT_EQ(result.exit, 0);
-    EXPECT_EQ(result.out, QStringLiteral("A 0 0 0 0 0 0 0 0 0 0 0 0 0\nEm MIT\nMF ausente\n"));
+    EXPECT_EQ(result.out, QStringLiteral("A 0 0 0 0 0 0 0 0 0 0 0 0 0\nEm MIT\nMF ausente\n"
+                                         "Data do último registro na MF: 05/12/2026 14:30:05\n"
+                                         "CNPJ: 12.345.678/0001-90\nIE: ISENTO\nIM: Á 092\n"));
 }
 
 TEST_F(Cli, SilentPrinterExitsWithOne) {

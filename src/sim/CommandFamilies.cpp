@@ -1,0 +1,12 @@
+#include "sim/CommandFamilies.h"
+
+namespace toolkr::sim {
+
+void installCommandFamilies(CommandRegistry& commands) {
+    installRegisterCommands(commands);
+    installStatusCommands(commands);
+    installConfigCommands(commands);
+    installReportCommands(commands);
+}
+
+}  // namespace toolkr::sim

@@ -1,0 +1,21 @@
+#pragma once
+
+// The printer's commands, one family a file. A new family adds its file with an
+// install function declared here and one call in installCommandFamilies().
+//
+// The families are installed by an explicit call rather than by self-registering static
+// objects: the simulator is a static library, and the linker drops object files nothing
+// refers to, which would silently lose such a family.
+
+namespace toolkr::sim {
+
+class CommandRegistry;
+
+void installCommandFamilies(CommandRegistry& commands);
+
+void installRegisterCommands(CommandRegistry& commands);  // FS 'R' 200
+void installStatusCommands(CommandRegistry& commands);    // GS 06
+void installConfigCommands(CommandRegistry& commands);    // FS 'C': speed change
+void installReportCommands(CommandRegistry& commands);    // FS 'F' 235: X reading
+
+}  // namespace toolkr::sim

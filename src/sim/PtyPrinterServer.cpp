@@ -1,0 +1,199 @@
+#include "sim/PtyPrinterServer.h"
+
+#include "sim/SimPrinter.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace toolkr::sim {
+
+namespace {
+
+// Bytes of one frame come in one write; a pause this long ends the frame.
+constexpr int kFrameQuietMs = 10;
+// An answer the tool does not take within this time is dropped instead of blocking.
+constexpr int kWriteTimeoutMs = 1000;
+
+int speedOf(speed_t constant) {
+    switch (constant) {
+        case B1200:
+            return 1200;
+        case B2400:
+            return 2400;
+        case B4800:
+            return 4800;
+        case B9600:
+            return 9600;
+        case B19200:
+            return 19200;
+        case B38400:
+            return 38400;
+        case B57600:
+            return 57600;
+        case B115200:
+            return 115200;
+        case B230400:
+            return 230400;
+        default:
+            return 0;
+    }
+}
+
+void closeFd(int& fd) {
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+}  // namespace
+
+PtyPrinterServer::PtyPrinterServer(SimPrinter& printer) : printer_(printer) {}
+
+PtyPrinterServer::~PtyPrinterServer() {
+    stop();
+    closeFd(slaveKeeper_);
+    closeFd(master_);
+    closeFd(wakeRead_);
+    closeFd(wakeWrite_);
+}
+
+bool PtyPrinterServer::start(std::string& error) {
+    if (master_ >= 0) {
+        error = "O simulador já está servindo " + slavePath_ + ".";
+        return false;
+    }
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+        error = std::string("Não foi possível criar o pseudo-terminal: ") + std::strerror(errno);
+        closeFd(master_);
+        return false;
+    }
+    slavePath_ = ::ptsname(master_);
+    slaveKeeper_ = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    int wake[2];
+    if (slaveKeeper_ < 0 || ::pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+        error = "Não foi possível abrir " + slavePath_ + ": " + std::strerror(errno);
+        closeFd(slaveKeeper_);
+        closeFd(master_);
+        return false;
+    }
+    wakeRead_ = wake[0];
+    wakeWrite_ = wake[1];
+    // Raw until the tool sets the line up itself: no echo, no line editing.
+    termios tio{};
+    ::tcgetattr(slaveKeeper_, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(slaveKeeper_, TCSANOW, &tio);
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    stopping_ = false;
+    thread_ = std::thread(&PtyPrinterServer::serve, this);
+    return true;
+}
+
+void PtyPrinterServer::stop() {
+    if (!thread_.joinable()) {
+        return;
+    }
+    stopping_ = true;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wakeWrite_, &byte, 1);
+    thread_.join();
+}
+
+int PtyPrinterServer::lineSpeed() const {
+    termios tio{};
+    if (slaveKeeper_ < 0 || ::tcgetattr(slaveKeeper_, &tio) != 0) {
+        return 0;
+    }
+    return speedOf(::cfgetospeed(&tio));
+}
+
+bool PtyPrinterServer::pause(int ms) {
+    pollfd wake{wakeRead_, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&wake, 1, ms);
+    } while (ready < 0 && errno == EINTR);
+    return !stopping_ && ready <= 0;
+}
+
+bool PtyPrinterServer::readFrame(Bytes& frame) {
+    frame.clear();
+    int wait = -1;  // for the first byte: until something comes
+    for (;;) {
+        pollfd fds[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+        const int ready = ::poll(fds, 2, wait);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (stopping_ || ready < 0 || fds[1].revents != 0) {
+            return false;
+        }
+        if (ready == 0) {
+            return true;  // the line went quiet: the frame is complete
+        }
+        if ((fds[0].revents & POLLIN) == 0) {
+            // Hang-up or error without data; should not happen while our slave is open.
+            return frame.empty() ? pause(100) : true;
+        }
+        std::uint8_t chunk[1024];
+        const ssize_t got = ::read(master_, chunk, sizeof chunk);
+        if (got > 0) {
+            frame.insert(frame.end(), chunk, chunk + got);
+        }
+        wait = kFrameQuietMs;
+    }
+}
+
+void PtyPrinterServer::send(const Bytes& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(master_, bytes.data() + done, bytes.size() - done);
+        if (put > 0) {
+            done += static_cast<std::size_t>(put);
+        } else if (put < 0 && errno == EAGAIN) {
+            pollfd out{master_, POLLOUT, 0};
+            if (::poll(&out, 1, kWriteTimeoutMs) <= 0) {
+                return;  // nobody reads the line: the rest is lost, as on a real cable
+            }
+        } else if (put < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return;
+        }
+    }
+}
+
+void PtyPrinterServer::serve() {
+    Bytes frame;
+    while (readFrame(frame)) {
+        if (frame.empty()) {
+            continue;
+        }
+        const int speed = lineSpeed();
+        const Reply reply = printer_.receive(frame, speed);
+        if (log_) {
+            log_({LineEvent::Received, frame, speed, reply.note});
+        }
+        for (const ReplyPiece& piece : reply.pieces) {
+            if (!pause(static_cast<int>(piece.delay.count()))) {
+                return;
+            }
+            if (!printer_.powered()) {
+                break;
+            }
+            send(piece.bytes);
+            if (log_) {
+                log_({LineEvent::Sent, piece.bytes, speed, {}});
+            }
+        }
+    }
+}
+
+}  // namespace toolkr::sim

@@ -1,0 +1,205 @@
+#include "sim/SimPort.h"
+
+#include "sim/SimPrinter.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+namespace toolkr::sim {
+
+using std::chrono::milliseconds;
+using SteadyClock = std::chrono::steady_clock;
+
+// The wire between the tool's SimPort and the printer's thread. One session per opening:
+// answers to frames of an earlier opening never reach a later one.
+struct SimLine {
+    struct Frame {
+        Bytes bytes;
+        int speed;
+        std::uint64_t session;
+    };
+
+    std::mutex mutex;
+    std::condition_variable toToolArrived;
+    std::condition_variable toPrinterArrived;
+
+    SimPrinter* printer = nullptr;  // null once the opener is gone: the device vanished
+    bool stopping = false;
+
+    std::uint64_t session = 0;  // the current (or last) opening
+    bool open = false;
+    bool interrupted = false;
+    std::deque<std::uint8_t> toTool;
+    SteadyClock::time_point lastArrival{};
+    std::deque<Frame> toPrinter;
+
+    bool sessionLive(std::uint64_t id) const { return printer != nullptr && open && session == id; }
+};
+
+namespace {
+bool supportedSpeed(int speed) {
+    constexpr std::array<int, 9> speeds = {1200,  2400,  4800,   9600,  19200,
+                                           38400, 57600, 115200, 230400};
+    return std::find(speeds.begin(), speeds.end(), speed) != speeds.end();
+}
+}  // namespace
+
+SimPort::SimPort(std::shared_ptr<SimLine> line, std::uint64_t session, int speed)
+    : line_(std::move(line)), session_(session), speed_(speed) {}
+
+SimPort::~SimPort() {
+    std::lock_guard lock(line_->mutex);
+    if (line_->session == session_) {
+        line_->open = false;
+        line_->toTool.clear();
+        line_->interrupted = false;
+    }
+}
+
+long SimPort::readPiece(std::uint8_t* buffer, std::size_t capacity, int firstByteWaitMs,
+                        int intervalMs) {
+    SimLine& line = *line_;
+    std::unique_lock lock(line.mutex);
+    const auto wakeup = [&] {
+        return !line.toTool.empty() || line.interrupted || !line.sessionLive(session_);
+    };
+    line.toToolArrived.wait_for(lock, milliseconds(firstByteWaitMs), wakeup);
+    if (!line.sessionLive(session_)) {
+        return -1;
+    }
+    if (line.interrupted) {
+        line.interrupted = false;
+        return 0;
+    }
+    std::size_t count = 0;
+    while (count < capacity && !line.toTool.empty()) {
+        while (count < capacity && !line.toTool.empty()) {
+            buffer[count++] = line.toTool.front();
+            line.toTool.pop_front();
+        }
+        // The read ends once the line has been silent for the interval time-out.
+        const auto silentAt = line.lastArrival + milliseconds(intervalMs);
+        line.toToolArrived.wait_until(lock, silentAt, wakeup);
+        if (line.interrupted) {
+            line.interrupted = false;
+            break;
+        }
+        if (!line.sessionLive(session_)) {
+            break;
+        }
+    }
+    return static_cast<long>(count);
+}
+
+bool SimPort::writeAll(const std::uint8_t* data, std::size_t size) {
+    std::lock_guard lock(line_->mutex);
+    if (!line_->sessionLive(session_)) {
+        return false;
+    }
+    line_->toPrinter.push_back({Bytes(data, data + size), speed_, session_});
+    line_->toPrinterArrived.notify_all();
+    return true;
+}
+
+bool SimPort::cts() {
+    std::lock_guard lock(line_->mutex);
+    return line_->sessionLive(session_) && line_->printer->powered();
+}
+
+bool SimPort::purge() {
+    std::lock_guard lock(line_->mutex);
+    if (!line_->sessionLive(session_)) {
+        return false;
+    }
+    line_->toTool.clear();
+    return true;
+}
+
+void SimPort::interrupt() {
+    std::lock_guard lock(line_->mutex);
+    if (line_->session == session_) {
+        line_->interrupted = true;
+        line_->toToolArrived.notify_all();
+    }
+}
+
+SimPortOpener::SimPortOpener(SimPrinter& printer, std::string portName, PortOpener* fallback)
+    : printer_(printer),
+      portName_(std::move(portName)),
+      fallback_(fallback),
+      line_(std::make_shared<SimLine>()) {
+    line_->printer = &printer_;
+    thread_ = std::thread(&SimPortOpener::serve, this);
+}
+
+SimPortOpener::~SimPortOpener() {
+    {
+        std::lock_guard lock(line_->mutex);
+        line_->stopping = true;
+        line_->printer = nullptr;  // ports still open now fail like a vanished device
+        line_->toPrinterArrived.notify_all();
+        line_->toToolArrived.notify_all();
+    }
+    thread_.join();
+}
+
+OpenResult SimPortOpener::open(const std::string& name, int speed) {
+    OpenResult result;
+    if (name != portName_) {
+        if (fallback_ != nullptr) {
+            return fallback_->open(name, speed);
+        }
+        result.error = "Porta " + name + " não encontrada.";
+        return result;
+    }
+    if (!supportedSpeed(speed)) {
+        result.error = "Velocidade " + std::to_string(speed) + " não suportada.";
+        return result;
+    }
+    std::lock_guard lock(line_->mutex);
+    if (line_->open) {
+        result.error = "Porta " + name + " em uso por outro programa.";
+        return result;
+    }
+    line_->open = true;
+    line_->interrupted = false;
+    line_->toTool.clear();
+    const std::uint64_t session = ++line_->session;
+    result.port = std::make_unique<SimPort>(line_, session, speed);
+    return result;
+}
+
+// The printer's thread: one frame at a time, each answer's pieces after their delays.
+void SimPortOpener::serve() {
+    SimLine& line = *line_;
+    std::unique_lock lock(line.mutex);
+    for (;;) {
+        line.toPrinterArrived.wait(lock, [&] { return line.stopping || !line.toPrinter.empty(); });
+        if (line.stopping) {
+            return;
+        }
+        const SimLine::Frame frame = std::move(line.toPrinter.front());
+        line.toPrinter.pop_front();
+        lock.unlock();
+        const Reply reply = printer_.receive(frame.bytes, frame.speed);
+        lock.lock();
+        for (const ReplyPiece& piece : reply.pieces) {
+            if (line.toPrinterArrived.wait_for(lock, piece.delay, [&] { return line.stopping; })) {
+                return;
+            }
+            // A printer switched off halfway through an answer sends no more of it.
+            if (!line.sessionLive(frame.session) || !printer_.powered()) {
+                break;
+            }
+            line.toTool.insert(line.toTool.end(), piece.bytes.begin(), piece.bytes.end());
+            line.lastArrival = SteadyClock::now();
+            line.toToolArrived.notify_all();
+        }
+    }
+}
+
+}  // namespace toolkr::sim

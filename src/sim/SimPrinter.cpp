@@ -1,0 +1,261 @@
+#include "sim/SimPrinter.h"
+
+#include "link/Frame.h"
+#include "sim/CommandFamilies.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace toolkr::sim {
+
+Bytes Reply::joined() const {
+    Bytes all;
+    for (const auto& piece : pieces) {
+        all.insert(all.end(), piece.bytes.begin(), piece.bytes.end());
+    }
+    return all;
+}
+
+bool parseRequest(std::span<const std::uint8_t> frame, Request& request) {
+    if (frame.empty() || (frame[0] != kEsc && frame[0] != kFs && frame[0] != kGs)) {
+        return false;
+    }
+    request = Request{};
+    request.frame = frame;
+    request.introducer = frame[0];
+    request.letter = frame.size() > 1 ? frame[1] : 0;
+    request.code = frame.size() > 2 ? frame[2] : 0;
+    if (request.isFs()) {
+        if (frame.size() > 4) {
+            request.params = frame.subspan(3, frame.size() - 4);
+        }
+    } else if (frame.size() > 2) {
+        request.params = frame.subspan(2);
+    }
+    return true;
+}
+
+SimPrinter::SimPrinter(int modelNumber) : state_(modelNumber) {
+    installCommandFamilies(commands_);
+}
+
+Reply SimPrinter::receive(std::span<const std::uint8_t> frame, int lineSpeed) {
+    std::lock_guard lock(mutex_);
+    journal_.emplace_back(frame.begin(), frame.end());
+    if (journal_.size() > kJournalSize) {
+        journal_.pop_front();
+    }
+    Reply reply;
+    if (!state_.powered()) {
+        reply.note = "impressora desligada";
+    } else if (lineSpeed != state_.speed()) {
+        reply.note = "linha a " + std::to_string(lineSpeed) + " bit/s, impressora a " +
+                     std::to_string(state_.speed()) + " bit/s";
+    } else if (silent_) {
+        reply.note = "silêncio";
+    } else if (silentFrames_ > 0) {
+        --silentFrames_;
+        reply.note = "silêncio";
+    } else {
+        Request request;
+        if (!parseRequest(frame, request)) {
+            reply.note = "ruído ignorado";
+        } else {
+            reply = shape(answer(request));
+        }
+    }
+    return reply;
+}
+
+Bytes SimPrinter::answer(const Request& request) {
+    if (request.isFs()) {
+        const auto& frame = request.frame;
+        const bool intact =
+            frame.size() >= 4 && FrameChecksum(frame.data(), frame.size() - 1) == frame.back();
+        if (!intact || std::exchange(checksumFault_, false)) {
+            return fsAnswer(request.code, kErrorChecksum);
+        }
+    }
+    for (auto it = failures_.begin(); it != failures_.end(); ++it) {
+        if (it->command.matches(request)) {
+            const int code = it->errorCode;
+            if (it->remaining > 0 && --it->remaining == 0) {
+                failures_.erase(it);
+            }
+            return fsAnswer(request.commandNumber(), code);
+        }
+    }
+    if (request.isFs() && request.letter == 'F' && state_.clockInoperative()) {
+        return fsAnswer(request.code, kErrorClock);
+    }
+    const Handler* handler = commands_.find(request);
+    if (handler == nullptr) {
+        return fsAnswer(request.commandNumber(), kErrorUnsupported);
+    }
+    return (*handler)(state_, request);
+}
+
+Reply SimPrinter::shape(Bytes bytes) const {
+    Reply reply;
+    if (bytes.empty()) {
+        reply.note = "comando sem resposta";
+        return reply;
+    }
+    if (splitGap_.count() > 0 && bytes.size() >= 2) {
+        const std::size_t at =
+            splitAt_ == 0 ? bytes.size() / 2 : std::min(splitAt_, bytes.size() - 1);
+        const auto cut = bytes.begin() + static_cast<std::ptrdiff_t>(at);
+        reply.pieces.push_back({answerDelay_, Bytes(bytes.begin(), cut)});
+        reply.pieces.push_back({splitGap_, Bytes(cut, bytes.end())});
+    } else {
+        reply.pieces.push_back({answerDelay_, std::move(bytes)});
+    }
+    return reply;
+}
+
+int SimPrinter::model() const {
+    std::lock_guard lock(mutex_);
+    return state_.model();
+}
+
+std::string SimPrinter::registerText(int number) const {
+    std::lock_guard lock(mutex_);
+    return commands_.registerText(state_, number).value_or(std::string());
+}
+
+void SimPrinter::setRegister(int number, std::string text) {
+    std::lock_guard lock(mutex_);
+    state_.setRegister(number, std::move(text));
+}
+
+void SimPrinter::setStatusBit(int nibble, int bit, bool on) {
+    std::lock_guard lock(mutex_);
+    state_.setStatusBit(nibble, bit, on);
+}
+
+bool SimPrinter::statusBit(int nibble, int bit) const {
+    std::lock_guard lock(mutex_);
+    return state_.statusBit(nibble, bit);
+}
+
+StatusNibbles SimPrinter::status() const {
+    std::lock_guard lock(mutex_);
+    return state_.status();
+}
+
+void SimPrinter::setPrintDuration(std::chrono::milliseconds span) {
+    std::lock_guard lock(mutex_);
+    state_.setPrintDuration(span);
+}
+
+bool SimPrinter::printing() const {
+    std::lock_guard lock(mutex_);
+    return state_.printing();
+}
+
+int SimPrinter::speed() const {
+    std::lock_guard lock(mutex_);
+    return state_.speed();
+}
+
+void SimPrinter::setSpeed(int speed) {
+    std::lock_guard lock(mutex_);
+    state_.setSpeed(speed);
+    state_.setPendingSpeed(0);
+}
+
+int SimPrinter::pendingSpeed() const {
+    std::lock_guard lock(mutex_);
+    return state_.pendingSpeed();
+}
+
+void SimPrinter::powerOff() {
+    std::lock_guard lock(mutex_);
+    state_.powerOff();
+}
+
+void SimPrinter::powerOn() {
+    std::lock_guard lock(mutex_);
+    state_.powerOn();
+}
+
+bool SimPrinter::powered() const {
+    std::lock_guard lock(mutex_);
+    return state_.powered();
+}
+
+void SimPrinter::setSilent(bool silent) {
+    std::lock_guard lock(mutex_);
+    silent_ = silent;
+}
+
+void SimPrinter::silenceNext(int frames) {
+    std::lock_guard lock(mutex_);
+    silentFrames_ = std::max(0, frames);
+}
+
+void SimPrinter::setAnswerDelay(std::chrono::milliseconds delay) {
+    std::lock_guard lock(mutex_);
+    answerDelay_ = std::max(delay, std::chrono::milliseconds(0));
+}
+
+void SimPrinter::setSplitAnswers(std::chrono::milliseconds gap, std::size_t firstPartBytes) {
+    std::lock_guard lock(mutex_);
+    splitGap_ = std::max(gap, std::chrono::milliseconds(0));
+    splitAt_ = firstPartBytes;
+}
+
+void SimPrinter::failNext(CommandKey command, int errorCode, int times) {
+    std::lock_guard lock(mutex_);
+    if (times > 0) {
+        failures_.push_back({command, errorCode, times});
+    }
+}
+
+void SimPrinter::failAlways(CommandKey command, int errorCode) {
+    std::lock_guard lock(mutex_);
+    failures_.push_back({command, errorCode, -1});
+}
+
+void SimPrinter::clearFailures() {
+    std::lock_guard lock(mutex_);
+    failures_.clear();
+    checksumFault_ = false;
+}
+
+void SimPrinter::failNextChecksum() {
+    std::lock_guard lock(mutex_);
+    checksumFault_ = true;
+}
+
+void SimPrinter::setClockInoperative(bool broken) {
+    std::lock_guard lock(mutex_);
+    state_.setClockInoperative(broken);
+}
+
+std::vector<Bytes> SimPrinter::receivedFrames() const {
+    std::lock_guard lock(mutex_);
+    return {journal_.begin(), journal_.end()};
+}
+
+void SimPrinter::clearReceivedFrames() {
+    std::lock_guard lock(mutex_);
+    journal_.clear();
+}
+
+void SimPrinter::registerHandler(std::uint8_t introducer, char letter, int code, Handler handler) {
+    std::lock_guard lock(mutex_);
+    commands_.registerHandler(introducer, letter, code, std::move(handler));
+}
+
+void SimPrinter::registerRegister(int number, RegisterSource source) {
+    std::lock_guard lock(mutex_);
+    commands_.registerRegister(number, std::move(source));
+}
+
+void SimPrinter::update(const std::function<void(SimState&)>& change) {
+    std::lock_guard lock(mutex_);
+    change(state_);
+}
+
+}  // namespace toolkr::sim

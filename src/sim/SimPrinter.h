@@ -1,0 +1,129 @@
+#pragma once
+
+#include "link/PrinterState.h"
+#include "sim/Answer.h"
+#include "sim/CommandRegistry.h"
+#include "sim/SimState.h"
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace toolkr::sim {
+
+// One stretch of an answer: wait `delay`, then send `bytes`.
+struct ReplyPiece {
+    std::chrono::milliseconds delay{0};
+    Bytes bytes;
+};
+
+// What the printer does about one received frame. No pieces: it stays silent, and `note`
+// says why (switched off, wrong line speed, a silence fault, noise).
+struct Reply {
+    std::vector<ReplyPiece> pieces;
+    std::string note;
+
+    bool silent() const { return pieces.empty(); }
+    Bytes joined() const;
+};
+
+// The simulated KORVEN printer: takes one received frame and decides the answer. It knows
+// nothing about ports or threads; SimPortOpener and PtyPrinterServer carry frames to it and
+// its answers back, waiting out the reply's delays. Every method is safe from any thread.
+class SimPrinter {
+  public:
+    explicit SimPrinter(int modelNumber = ModelKR35H);
+    SimPrinter(const SimPrinter&) = delete;
+    SimPrinter& operator=(const SimPrinter&) = delete;
+
+    // One burst of bytes from the line, taken as one frame, received while the line ran at
+    // `lineSpeed` bit/s.
+    Reply receive(std::span<const std::uint8_t> frame, int lineSpeed);
+
+    int model() const;
+
+    // Registers: the text of answer byte 5 onwards (Windows-1252 bytes). A register computed
+    // from the state (066, the printer's clock) keeps being computed whatever is stored.
+    std::string registerText(int number) const;
+    void setRegister(int number, std::string text);
+    // Register 083, six digits such as "010400".
+    void setFirmware(std::string sixDigits) { setRegister(83, std::move(sixDigits)); }
+
+    void setStatusBit(int nibble, int bit, bool on);
+    bool statusBit(int nibble, int bit) const;
+    StatusNibbles status() const;
+    void setMitMode(bool on) { setStatusBit(kNibbleMit, kBitMit, on); }
+
+    void setPrintDuration(std::chrono::milliseconds span);
+    bool printing() const;
+
+    int speed() const;
+    void setSpeed(int speed);
+    int pendingSpeed() const;
+
+    // The power switch; CTS follows it. Switched off the printer answers nothing.
+    void powerOff();
+    void powerOn();
+    bool powered() const;
+
+    // Faults on demand.
+    void setSilent(bool silent);                           // answer nothing at all
+    void silenceNext(int frames);                          // answer none of the next frames
+    void setAnswerDelay(std::chrono::milliseconds delay);  // wait before every answer
+    // Send every answer in two parts with `gap` between them (zero: whole answers). The first
+    // part has `firstPartBytes` bytes, or half the answer when 0.
+    void setSplitAnswers(std::chrono::milliseconds gap, std::size_t firstPartBytes = 0);
+    // The next `times` frames that `command` names fail with `errorCode`.
+    void failNext(CommandKey command, int errorCode, int times = 1);
+    // Every frame that `command` names fails with `errorCode` until clearFailures().
+    void failAlways(CommandKey command, int errorCode);
+    void clearFailures();
+    // The next FS frame is answered as if its checksum had been wrong (error 024).
+    void failNextChecksum();
+    // The printer's clock stops: fiscal operations fail with 140 and status shows "Erro RTC".
+    void setClockInoperative(bool broken);
+
+    // The frames received, oldest first (at most kJournalSize are kept).
+    static constexpr std::size_t kJournalSize = 1000;
+    std::vector<Bytes> receivedFrames() const;
+    void clearReceivedFrames();
+
+    // For command families added later and their tests: more handlers, and direct access to
+    // the state under the printer's lock.
+    void registerHandler(std::uint8_t introducer, char letter, int code, Handler handler);
+    void registerRegister(int number, RegisterSource source);
+    void update(const std::function<void(SimState&)>& change);
+
+  private:
+    struct Failure {
+        CommandKey command;
+        int errorCode;
+        int remaining;  // -1: always
+    };
+
+    Bytes answer(const Request& request);
+    std::string registerTextLocked(int number) const;
+    Reply shape(Bytes answer) const;
+
+    mutable std::mutex mutex_;
+    SimState state_;
+    CommandRegistry commands_;
+    std::deque<Bytes> journal_;
+    bool silent_ = false;
+    int silentFrames_ = 0;
+    std::chrono::milliseconds answerDelay_{0};
+    std::chrono::milliseconds splitGap_{0};
+    std::size_t splitAt_ = 0;
+    std::vector<Failure> failures_;
+    bool checksumFault_ = false;
+};
+
+// Splits a frame into its parts; false for bytes that are no frame of the family.
+bool parseRequest(std::span<const std::uint8_t> frame, Request& request);
+
+}  // namespace toolkr::sim

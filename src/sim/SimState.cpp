@@ -1,0 +1,80 @@
+#include "sim/SimState.h"
+
+#include "link/PrinterState.h"
+#include "sim/DefaultRegisters.h"
+#include "sim/SimModels.h"
+
+#include <charconv>
+
+namespace toolkr::sim {
+
+namespace {
+std::size_t nibbleIndex(int nibble) {
+    return static_cast<std::size_t>(nibble - 1);
+}
+bool validBit(int nibble, int bit) {
+    return nibble >= 1 && nibble <= 14 && (bit == 1 || bit == 2 || bit == 4 || bit == 8);
+}
+}  // namespace
+
+SimState::SimState(int modelNumber)
+    : model_(modelNumber),
+      registers_(defaultRegisters(modelNumber)),
+      mfdSerial_(simMfdSerial(modelNumber)) {}
+
+const std::string& SimState::storedRegister(int number) const {
+    static const std::string empty;
+    const auto it = registers_.find(number);
+    return it == registers_.end() ? empty : it->second;
+}
+
+int SimState::firmwareVersion() const {
+    const std::string& text = storedRegister(83);
+    int version = 0;
+    std::from_chars(text.data(), text.data() + text.size(), version);
+    return version;
+}
+
+void SimState::setStatusBit(int nibble, int bit, bool on) {
+    if (!validBit(nibble, bit)) {
+        return;
+    }
+    auto& value = status_[nibbleIndex(nibble)];
+    value = static_cast<std::uint8_t>(on ? (value | bit) : (value & ~bit));
+}
+
+bool SimState::statusBit(int nibble, int bit) const {
+    return validBit(nibble, bit) && statusBitSet(status(), nibble, bit);
+}
+
+StatusNibbles SimState::status() const {
+    StatusNibbles shown = status_;
+    if (printing()) {
+        shown[nibbleIndex(kNibbleLamp)] |= kBitPrinting;
+    }
+    return shown;
+}
+
+bool SimState::speedNeedsPowerCycle() const {
+    return (model_ == ModelKR11 || model_ == ModelKR2400) && firmwareVersion() < 10400;
+}
+
+void SimState::powerOff() {
+    powered_ = false;
+    printingUntil_ = {};  // a cut print does not resume
+}
+
+void SimState::powerOn() {
+    if (!powered_ && pendingSpeed_ != 0) {
+        speed_ = pendingSpeed_;
+        pendingSpeed_ = 0;
+    }
+    powered_ = true;
+}
+
+void SimState::setClockInoperative(bool broken) {
+    clockInoperative_ = broken;
+    setStatusBit(kNibbleRtc, kBitRtcError, broken);
+}
+
+}  // namespace toolkr::sim

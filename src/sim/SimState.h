@@ -1,0 +1,84 @@
+#pragma once
+
+#include "link/StatusBits.h"
+
+#include <chrono>
+#include <map>
+#include <string>
+
+namespace toolkr::sim {
+
+// Everything the simulated printer remembers. Command handlers read and change it on the
+// printer's thread while the printer is locked; nothing here locks by itself.
+class SimState {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    // A freshly made printer of `modelNumber` (1..9) at 9600 bit/s, switched on, with every
+    // register the tool reads set to a plausible value.
+    explicit SimState(int modelNumber);
+
+    int model() const { return model_; }
+
+    // Registers hold the bytes the printer sends from answer byte 5 on (Windows-1252 text or
+    // binary). A register never set is empty.
+    const std::string& storedRegister(int number) const;
+    bool hasRegister(int number) const { return registers_.contains(number); }
+    void setRegister(int number, std::string text) { registers_[number] = std::move(text); }
+
+    // Register 083 as a number: "010300" gives 10300.
+    int firmwareVersion() const;
+
+    // Status bits as set; the printing bit (nibble 6 bit 1) also shows while a print runs.
+    void setStatusBit(int nibble, int bit, bool on);
+    bool statusBit(int nibble, int bit) const;
+    StatusNibbles status() const;
+
+    // Printing: the status reports it for printDuration() after startPrinting().
+    void startPrinting() { printingUntil_ = Clock::now() + printDuration_; }
+    bool printing() const { return Clock::now() < printingUntil_; }
+    void setPrintDuration(std::chrono::milliseconds span) { printDuration_ = span; }
+    std::chrono::milliseconds printDuration() const { return printDuration_; }
+
+    // The line speed the printer listens and answers at, and one that waits for the next
+    // power-on (0 when none).
+    int speed() const { return speed_; }
+    void setSpeed(int speed) { speed_ = speed; }
+    int pendingSpeed() const { return pendingSpeed_; }
+    void setPendingSpeed(int speed) { pendingSpeed_ = speed; }
+    // True when a new speed takes effect only after the printer was switched off and on:
+    // the KR-11 and KR-2400 before firmware 01.04.00.
+    bool speedNeedsPowerCycle() const;
+
+    bool powered() const { return powered_; }
+    void powerOff();
+    void powerOn();
+
+    // While set, fiscal operations (FS 'F') fail with "Relógio inoperante".
+    bool clockInoperative() const { return clockInoperative_; }
+    void setClockInoperative(bool broken);
+
+    // Difference between the printer's clock and the PC's, in seconds.
+    std::chrono::seconds clockOffset() const { return clockOffset_; }
+    void setClockOffset(std::chrono::seconds offset) { clockOffset_ = offset; }
+
+    const std::string& mfdSerial() const { return mfdSerial_; }
+
+  private:
+    int model_;
+    std::map<int, std::string> registers_;
+    StatusNibbles status_{};
+    std::chrono::milliseconds printDuration_{1500};
+    Clock::time_point printingUntil_{};
+    int speed_ = 9600;
+    int pendingSpeed_ = 0;
+    bool powered_ = true;
+    bool clockInoperative_ = false;
+    std::chrono::seconds clockOffset_{0};
+    std::string mfdSerial_;
+};
+
+// Status bits the simulator itself drives.
+constexpr int kNibbleRtc = 14, kBitRtcError = 2;
+
+}  // namespace toolkr::sim

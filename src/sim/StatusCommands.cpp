@@ -1,0 +1,20 @@
+// GS 06: the fourteen status digits.
+
+#include "link/Frame.h"
+#include "sim/CommandFamilies.h"
+#include "sim/CommandRegistry.h"
+#include "sim/SimState.h"
+
+namespace toolkr::sim {
+
+namespace {
+constexpr std::uint8_t kStatus = 6;
+}  // namespace
+
+void installStatusCommands(CommandRegistry& commands) {
+    commands.registerHandler(
+        kGs, kStatus, CommandKey::kAnyCode,
+        [](SimState& state, const Request&) { return statusAnswer(state.status()); });
+}
+
+}  // namespace toolkr::sim

@@ -1,0 +1,248 @@
+#include "sim/cli/SimOptions.h"
+
+#include "link/CmdKR11.h"
+#include "platform/Cp1252.h"
+#include "sim/SimModels.h"
+#include "sim/SimPrinter.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+namespace toolkr::sim {
+
+namespace {
+
+QString modelNames() {
+    QStringList names;
+    for (const auto& model : kModels) {
+        names << QString::fromUtf8(model.name.data(), static_cast<qsizetype>(model.name.size()));
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+// A whole non-negative number, or -1.
+int wholeNumber(const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value >= 0 ? value : -1;
+}
+
+bool parseError(const QString& text, std::pair<CommandKey, int>& out) {
+    static const QRegularExpression shape(QStringLiteral("^([A-Za-z])?(\\d{1,3})=(\\d{1,3})$"));
+    const auto match = shape.match(text);
+    if (!match.hasMatch()) {
+        return false;
+    }
+    const int code = match.captured(2).toInt();
+    const int error = match.captured(3).toInt();
+    if (code > 255 || error == 0) {
+        return false;
+    }
+    CommandKey key = CommandKey::anyFs();
+    key.code = code;
+    if (!match.captured(1).isEmpty()) {
+        key.letter = match.captured(1).toUpper().at(0).toLatin1();
+    }
+    out = {key, error};
+    return true;
+}
+
+bool parseRegister(const QString& text, std::pair<int, std::string>& out) {
+    static const QRegularExpression shape(QStringLiteral("^(\\d{3})=(.*)$"));
+    const auto match = shape.match(text);
+    if (!match.hasMatch()) {
+        return false;
+    }
+    const auto bytes = toCp1252(match.captured(2));
+    if (!bytes) {
+        return false;
+    }
+    out = {match.captured(1).toInt(), *bytes};
+    return true;
+}
+
+bool parseStatusBit(const QString& text, std::pair<int, int>& out) {
+    static const QRegularExpression shape(QStringLiteral("^(\\d{1,2})\\.([1248])$"));
+    const auto match = shape.match(text);
+    if (!match.hasMatch()) {
+        return false;
+    }
+    const int nibble = match.captured(1).toInt();
+    if (nibble < 1 || nibble > 14) {
+        return false;
+    }
+    out = {nibble, match.captured(2).toInt()};
+    return true;
+}
+
+}  // namespace
+
+QString simUsage() {
+    return QStringLiteral(
+               "Uso: toolkr-sim --model MODELO [opções]\n"
+               "\n"
+               "Simula uma impressora KORVEN num pseudo-terminal. A primeira linha da saída é\n"
+               "o caminho do terminal, que a ferramenta abre como porta serial.\n"
+               "\n"
+               "  --model MODELO      modelo da impressora: %1\n"
+               "  --speed BAUD        velocidade da impressora (9600, 19200, 38400, 57600,\n"
+               "                      115200, 230400); padrão 9600\n"
+               "  --link CAMINHO      cria CAMINHO como link simbólico para o terminal\n"
+               "                      (removido ao sair)\n"
+               "  --firmware VVRRPP   versão do software básico, seis dígitos (ex.: 010400)\n"
+               "  --mit               impressora em modo de intervenção técnica (MIT)\n"
+               "  --log               mostra em stderr, em hexadecimal, cada quadro recebido\n"
+               "                      e cada resposta enviada\n"
+               "  --silent            nunca responde\n"
+               "  --slow MS           espera MS milissegundos antes de cada resposta\n"
+               "  --split             envia cada resposta em duas partes, com uma pausa\n"
+               "  --split-gap MS      pausa entre as partes com --split; padrão 300\n"
+               "  --print-time MS     duração da impressão da Leitura X; padrão 1500\n"
+               "  --error CMD=CODIGO  responde o erro CODIGO a todo comando CMD; CMD é o código\n"
+               "                      do comando, com ou sem a letra (F235=072 ou 235=72);\n"
+               "                      pode repetir\n"
+               "  --register NNN=TEXTO  define o texto de um registrador; pode repetir\n"
+               "  --status N.B        liga o bit B (8, 4, 2 ou 1) do nibble N (1 a 14) do\n"
+               "                      status; pode repetir\n"
+               "  -h, --help          mostra esta ajuda\n"
+               "\n"
+               "Sinais: SIGUSR1 desliga ou liga a impressora; SIGINT e SIGTERM encerram.\n"
+               "Código de saída: 0 ao encerrar, 1 em falha, 2 em uso incorreto.\n")
+        .arg(modelNames());
+}
+
+ParsedSimOptions parseSimOptions(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    const QCommandLineOption model(QStringLiteral("model"), {}, QStringLiteral("MODELO"));
+    const QCommandLineOption speed(QStringLiteral("speed"), {}, QStringLiteral("BAUD"));
+    const QCommandLineOption link(QStringLiteral("link"), {}, QStringLiteral("CAMINHO"));
+    const QCommandLineOption firmware(QStringLiteral("firmware"), {}, QStringLiteral("VERSAO"));
+    const QCommandLineOption mit(QStringLiteral("mit"));
+    const QCommandLineOption log(QStringLiteral("log"));
+    const QCommandLineOption silent(QStringLiteral("silent"));
+    const QCommandLineOption slow(QStringLiteral("slow"), {}, QStringLiteral("MS"));
+    const QCommandLineOption split(QStringLiteral("split"));
+    const QCommandLineOption splitGap(QStringLiteral("split-gap"), {}, QStringLiteral("MS"));
+    const QCommandLineOption printTime(QStringLiteral("print-time"), {}, QStringLiteral("MS"));
+    const QCommandLineOption error(QStringLiteral("error"), {}, QStringLiteral("CMD=CODIGO"));
+    const QCommandLineOption reg(QStringLiteral("register"), {}, QStringLiteral("NNN=TEXTO"));
+    const QCommandLineOption status(QStringLiteral("status"), {}, QStringLiteral("N.B"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOptions({model, speed, link, firmware, mit, log, silent, slow, split, splitGap,
+                       printTime, error, reg, status, help});
+
+    ParsedSimOptions parsed;
+    SimOptions& o = parsed.options;
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        parsed.error = unknown.isEmpty()
+                           ? QStringLiteral("opção sem valor: %1").arg(parser.errorText())
+                           : QStringLiteral("opção desconhecida: %1").arg(unknown.first());
+        return parsed;
+    }
+    if (parser.isSet(help)) {
+        o.help = true;
+        return parsed;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        parsed.error =
+            QStringLiteral("argumento inesperado: %1").arg(parser.positionalArguments().first());
+        return parsed;
+    }
+    if (!parser.isSet(model)) {
+        parsed.error = QStringLiteral("informe o modelo com --model (%1)").arg(modelNames());
+        return parsed;
+    }
+    o.model = findSimModel(parser.value(model).toStdString());
+    if (o.model == nullptr) {
+        parsed.error = QStringLiteral("modelo desconhecido: %1 (modelos: %2)")
+                           .arg(parser.value(model), modelNames());
+        return parsed;
+    }
+    if (parser.isSet(speed)) {
+        o.speed = wholeNumber(parser.value(speed));
+        if (CmdKR11::SpeedCode(o.speed) == 0) {
+            parsed.error = QStringLiteral("velocidade não suportada: %1").arg(parser.value(speed));
+            return parsed;
+        }
+    }
+    o.linkPath = parser.value(link).toStdString();
+    if (parser.isSet(firmware)) {
+        static const QRegularExpression sixDigits(QStringLiteral("^\\d{6}$"));
+        if (!sixDigits.match(parser.value(firmware)).hasMatch()) {
+            parsed.error = QStringLiteral("versão de firmware deve ter seis dígitos: %1")
+                               .arg(parser.value(firmware));
+            return parsed;
+        }
+        o.firmware = parser.value(firmware).toStdString();
+    }
+    o.mit = parser.isSet(mit);
+    o.log = parser.isSet(log);
+    o.silent = parser.isSet(silent);
+    o.split = parser.isSet(split);
+    for (const auto& [option, target] :
+         {std::pair{&slow, &o.slowMs}, std::pair{&splitGap, &o.splitGapMs},
+          std::pair{&printTime, &o.printMs}}) {
+        if (parser.isSet(*option)) {
+            *target = wholeNumber(parser.value(*option));
+            if (*target < 0) {
+                parsed.error = QStringLiteral("--%1 espera milissegundos: %2")
+                                   .arg(option->names().first(), parser.value(*option));
+                return parsed;
+            }
+        }
+    }
+    for (const QString& text : parser.values(error)) {
+        std::pair<CommandKey, int> failure;
+        if (!parseError(text, failure)) {
+            parsed.error =
+                QStringLiteral("--error espera CMD=CODIGO (ex.: F235=072): %1").arg(text);
+            return parsed;
+        }
+        o.errors.push_back(failure);
+    }
+    for (const QString& text : parser.values(reg)) {
+        std::pair<int, std::string> value;
+        if (!parseRegister(text, value)) {
+            parsed.error =
+                QStringLiteral("--register espera NNN=TEXTO em Windows-1252: %1").arg(text);
+            return parsed;
+        }
+        o.registers.push_back(value);
+    }
+    for (const QString& text : parser.values(status)) {
+        std::pair<int, int> bit;
+        if (!parseStatusBit(text, bit)) {
+            parsed.error = QStringLiteral("--status espera NIBBLE.BIT (ex.: 6.2): %1").arg(text);
+            return parsed;
+        }
+        o.statusBits.push_back(bit);
+    }
+    return parsed;
+}
+
+void applySimOptions(const SimOptions& options, SimPrinter& printer) {
+    for (const auto& [number, text] : options.registers) {
+        printer.setRegister(number, text);
+    }
+    if (!options.firmware.empty()) {
+        printer.setFirmware(options.firmware);
+    }
+    printer.setSpeed(options.speed);
+    printer.setMitMode(options.mit);
+    for (const auto& [nibble, bit] : options.statusBits) {
+        printer.setStatusBit(nibble, bit, true);
+    }
+    printer.setPrintDuration(std::chrono::milliseconds(options.printMs));
+    printer.setSilent(options.silent);
+    printer.setAnswerDelay(std::chrono::milliseconds(options.slowMs));
+    if (options.split) {
+        printer.setSplitAnswers(std::chrono::milliseconds(options.splitGapMs));
+    }
+    for (const auto& [command, code] : options.errors) {
+        printer.failAlways(command, code);
+    }
+}
+
+}  // namespace toolkr::sim

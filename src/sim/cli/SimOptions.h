@@ -1,0 +1,48 @@
+#pragma once
+
+#include "link/Models.h"
+#include "sim/CommandRegistry.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace toolkr::sim {
+
+class SimPrinter;
+
+// The switches of toolkr-sim.
+struct SimOptions {
+    const ModelEntry* model = nullptr;
+    int speed = 9600;
+    std::string linkPath;  // a symbolic link to the pseudo-terminal, when given
+    std::string firmware;  // six digits; empty: the model's own
+    bool mit = false;
+    bool log = false;
+    bool silent = false;
+    int slowMs = 0;
+    bool split = false;
+    int splitGapMs = 300;
+    int printMs = 1500;
+    std::vector<std::pair<CommandKey, int>> errors;      // --error CMD=CODE
+    std::vector<std::pair<int, std::string>> registers;  // --register NNN=TEXT (Windows-1252)
+    std::vector<std::pair<int, int>> statusBits;         // --status NIBBLE.BIT
+    bool help = false;
+};
+
+struct ParsedSimOptions {
+    SimOptions options;
+    QString error;  // not empty: wrong usage, with the reason
+};
+
+// `arguments` as the program got them, its own name first.
+ParsedSimOptions parseSimOptions(const QStringList& arguments);
+// The --help text.
+QString simUsage();
+// Sets the printer up as the options ask.
+void applySimOptions(const SimOptions& options, SimPrinter& printer);
+
+}  // namespace toolkr::sim
