@@ -133,6 +133,21 @@ TEST_F(ReportCommands, ConfigReportPrintsAndCloses) {
     EXPECT_EQ(codesSent('R').size(), 17u);  // 16 registers and the registration list
 }
 
+TEST_F(ReportCommands, AgainstTheSimulatedPrinter) {
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    CliEnvironment environment{outStream, errStream, settings, nullptr, &messages, &clock};
+    const QStringList simulated = {"--simulate", "KR-35 H", "--port", "COM1", "--speed", "9600"};
+    EXPECT_EQ(runCli(simulated + QStringList{"mfd-info"}, environment), 0);
+    outStream.flush();
+    EXPECT_EQ(out, QStringLiteral("Ocupação da MFD: 0,50%\nCapacidade da MFD: 8MB\n"
+                                  "PL: 00000000H\nPH: 0000A3D7H\n"));
+    EXPECT_EQ(runCli(simulated + QStringList{"config-report"}, environment), 0);
+    messages.answer(true);
+    EXPECT_EQ(runCli(simulated + QStringList{"z-reduction"}, environment), 0);
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+}
+
 TEST_F(ReportCommands, ExtraArgumentsAreWrongUsage) {
     start();
     for (const char* command : {"z-reduction", "mfd-info", "config-report"}) {

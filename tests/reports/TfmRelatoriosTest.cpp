@@ -5,6 +5,8 @@
 #include "platform/SettingsStore.h"
 #include "reports/ReportTurn.h"
 #include "reports/TfmRelatorios.h"
+#include "sim/SimPort.h"
+#include "sim/SimPrinter.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -273,6 +275,54 @@ TEST_F(ReportsWindow, ReadoutButtonsOpenTheirWindows) {
     control<QPushButton>("btLMF")->click();
     control<QPushButton>("btFitaDetalhe")->click();
     EXPECT_EQ(opened, (QStringList{"MF", "MFD"}));
+}
+
+// The window against the simulated printer: a Z reduction, then a second one the same day,
+// which the printer refuses; either way the window ends ready for the next report.
+class ReportsWindowOnSimulator : public ::testing::Test {
+  protected:
+    ReportsWindowOnSimulator()
+        : opener(printer, "COM1"),
+          session(clock, messages, settings, opener),
+          mainWindow(session),
+          reports(session, mainWindow) {
+        printer.setPrintDuration(std::chrono::milliseconds(100));
+        EXPECT_EQ(session.link.OpenPort("COM1", 9600), 0);
+        session.link.printer().setConnected(true);
+        mainWindow.show();
+    }
+    ~ReportsWindowOnSimulator() override { session.link.ClosePort(); }
+
+    QLabel* label(const char* name) { return reports.findChild<QLabel*>(name); }
+
+    ReportClock clock;
+    sim::SimPrinter printer;
+    sim::SimPortOpener opener;
+    RecordingMessages messages;
+    MemorySettingsStore settings;
+    Session session;
+    TfmMain mainWindow;
+    TfmRelatorios reports;
+};
+
+TEST_F(ReportsWindowOnSimulator, SecondZReductionOfTheDayIsRefused) {
+    reports.show();
+    EXPECT_EQ(label("lbOcupacaoMFD")->text(), QStringLiteral("0,50%"));
+    EXPECT_EQ(label("lbCapacidadeMFD")->text(), QStringLiteral("8MB"));
+    auto* reduction = reports.findChild<QPushButton*>("btRZ");
+    QSignalSpy ended(&reports, &TfmRelatorios::reportEnded);
+    for (const bool accepted : {true, false}) {
+        messages.clear();
+        messages.answer(true);
+        reduction->click();
+        ASSERT_TRUE(ended.wait(10000));
+        EXPECT_EQ(ended.takeFirst().at(0).toBool(), accepted);
+        EXPECT_TRUE(reduction->isEnabled());
+        EXPECT_EQ(messages.errors().size(), accepted ? 0 : 1);
+    }
+    EXPECT_TRUE(messages.errors()[0].contains(QStringLiteral("Já emitiu RZ de hoje")));
+    // The reduction went into the MFD.
+    EXPECT_NE(label("LabelPH2")->text(), QStringLiteral("0000A3D7H"));
 }
 
 }  // namespace
