@@ -48,7 +48,7 @@ int mfdInfo(CliContext& cli, const QStringList&) {
             << "Capacidade da MFD: " << labels.capacity.value_or(QString()) << '\n'
             << "PL: " << labels.lowPointer.value_or(QString()) << '\n'
             << "PH: " << labels.highPointer.value_or(QString()) << '\n';
-    if (!labels.understood()) {
+    if (!labels.understood) {
         cli.session.messages.error(
             QStringLiteral("A impressora não informou a ocupação ou a capacidade da MFD."));
         return ExitRefused;

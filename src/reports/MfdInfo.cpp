@@ -35,25 +35,39 @@ std::optional<std::uint64_t> leadingNumber(std::string_view text, std::size_t co
 
 }  // namespace
 
-QString MfdOccupationText(std::string_view register103) {
+std::optional<int> MfdOccupiedHundredths(std::string_view register103) {
     const auto freeShare = leadingNumber(register103, kOccupationDigits, 10);
     if (!freeShare) {
-        return QStringLiteral("--,--%");
+        return std::nullopt;
     }
     // Whole hundredths, so that 100 - 87,66 is 12,34 and not 12,340000000000003.
-    const auto occupied =
-        kWholeInHundredths - static_cast<int>(std::min<std::uint64_t>(*freeShare, 10000));
+    return kWholeInHundredths - static_cast<int>(std::min<std::uint64_t>(*freeShare, 10000));
+}
+
+QString MfdOccupationText(std::string_view register103) {
+    const auto occupied = MfdOccupiedHundredths(register103);
+    if (!occupied) {
+        return QStringLiteral("--,--%");
+    }
     return QStringLiteral("%1,%2%")
-        .arg(occupied / 100)
-        .arg(occupied % 100, 2, 10, QLatin1Char('0'));
+        .arg(*occupied / 100)
+        .arg(*occupied % 100, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<std::uint64_t> MfdCapacityMegabytes(std::string_view register104) {
+    const auto size = leadingNumber(register104, kCapacityDigits, 16);
+    if (!size) {
+        return std::nullopt;
+    }
+    return (*size + kCapacityRounding) / kMegabyte;
 }
 
 QString MfdCapacityText(std::string_view register104) {
-    const auto size = leadingNumber(register104, kCapacityDigits, 16);
-    if (!size) {
+    const auto megabytes = MfdCapacityMegabytes(register104);
+    if (!megabytes) {
         return QStringLiteral("---MB");
     }
-    return QString::number((*size + kCapacityRounding) / kMegabyte) + QStringLiteral("MB");
+    return QString::number(*megabytes) + QStringLiteral("MB");
 }
 
 QString MfdPointerText(std::string_view pointerRegister) {
@@ -63,18 +77,15 @@ QString MfdPointerText(std::string_view pointerRegister) {
     return fromCp1252(pointerRegister.substr(0, kPointerCharacters)) + QLatin1Char('H');
 }
 
-bool MfdLabels::understood() const {
-    const auto failed = [](const std::optional<QString>& text) {
-        return text && text->startsWith(QLatin1Char('-'));
-    };
-    return !failed(occupation) && !failed(capacity);
-}
-
 MfdLabels ReadMfdLabels(ReportTurn& turn) {
     Link& link = turn.link();
     MfdLabels labels;
-    labels.occupation = MfdOccupationText(CmdKR11::ReadRegister(link, "103"));
-    labels.capacity = MfdCapacityText(CmdKR11::ReadRegister(link, "104"));
+    const std::string occupation = CmdKR11::ReadRegister(link, "103");
+    const std::string capacity = CmdKR11::ReadRegister(link, "104");
+    labels.occupation = MfdOccupationText(occupation);
+    labels.capacity = MfdCapacityText(capacity);
+    labels.understood =
+        MfdOccupiedHundredths(occupation).has_value() && MfdCapacityMegabytes(capacity).has_value();
     const MfdLabels pointers = ReadMfdPointers(turn);
     labels.lowPointer = pointers.lowPointer;
     labels.highPointer = pointers.highPointer;

@@ -81,13 +81,13 @@ TEST_F(MfdLabelReads, AllFourRegistersOrOnlyThePointers) {
     EXPECT_EQ(all.capacity, QStringLiteral("16MB"));
     EXPECT_EQ(all.lowPointer, QStringLiteral("0000ABCDH"));
     EXPECT_EQ(all.highPointer, QStringLiteral("00012345H"));
-    EXPECT_TRUE(all.understood());
+    EXPECT_TRUE(all.understood);
 
     const MfdLabels pointers = ReadMfdPointers(*turn);
     EXPECT_FALSE(pointers.occupation);
     EXPECT_FALSE(pointers.capacity);
     EXPECT_EQ(pointers.lowPointer, QStringLiteral("0000ABCDH"));
-    EXPECT_TRUE(pointers.understood());
+    EXPECT_TRUE(pointers.understood);
 
     const std::vector<Bytes> expected = {
         fsFrame('R', 200, "103"), fsFrame('R', 200, "104"), fsFrame('R', 200, "105"),
@@ -105,7 +105,7 @@ TEST_F(MfdLabelReads, SilentPrinterGivesUnknownLabels) {
     EXPECT_EQ(labels.occupation, QStringLiteral("--,--%"));
     EXPECT_EQ(labels.capacity, QStringLiteral("---MB"));
     EXPECT_EQ(labels.lowPointer, QStringLiteral("--------H"));
-    EXPECT_FALSE(labels.understood());
+    EXPECT_FALSE(labels.understood);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ class ReportCommands : public ::testing::Test {
     std::vector<std::uint8_t> codesSent(char letter) const {
         std::vector<std::uint8_t> codes;
         for (const Bytes& frame : peer->frames()) {
-            if (frame[0] == 28 && frame[1] == letter) {
+            if (frame.size() > 3 && frame[0] == 28 && frame[1] == letter) {
                 codes.push_back(frame[2]);
             }
         }

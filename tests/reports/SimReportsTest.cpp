@@ -180,7 +180,7 @@ TEST_F(SimReports, MfdLabelsFollowWhatWasPrinted) {
     EXPECT_GT(after.highPointer, before.highPointer);
     EXPECT_EQ(after.lowPointer, before.lowPointer);
     EXPECT_NE(after.occupation, before.occupation);
-    EXPECT_TRUE(after.understood());
+    EXPECT_TRUE(after.understood);
 }
 
 }  // namespace

@@ -261,7 +261,8 @@ TEST_F(ReportsWindow, NothingElseRunsOrClosesWhileAReportRuns) {
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_EQ(ended.size(), 1);
     for (const Bytes& frame : frames()) {
-        EXPECT_NE(frame[2], 230) << "a configuration printout started during the X reading";
+        const bool opensReport = frame.size() > 3 && frame[0] == 28 && frame[2] == 230;
+        EXPECT_FALSE(opensReport) << "a configuration printout started during the X reading";
     }
     EXPECT_TRUE(reports.close());
     EXPECT_FALSE(reports.isVisible());
