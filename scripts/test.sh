@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+# Forms added since the last build are only turned into headers when the generator runs again.
+rm -f build/*/src/toolkr_widgets_autogen/timestamp build/src/toolkr_widgets_autogen/timestamp
 jobs=$(nproc)
 
 export QT_QPA_PLATFORM=offscreen

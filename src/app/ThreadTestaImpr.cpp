@@ -133,6 +133,7 @@ void ThreadTestaImpr::run() {
                 return;
             }
             printer.setConnected(true);
+            lastCts_ = link_.ReadCts();
             if (tablesStale_) {
                 tablesStale_();
             }
@@ -153,12 +154,13 @@ void ThreadTestaImpr::run() {
 }
 
 void ThreadTestaImpr::monitor(bool& lost) {
-    // Wait for the printer to be switched off or on. A line that failed ends the wait once,
-    // so its loss shows; then only a new search helps.
-    const int first = link_.ReadCts();
-    while (!stopRequested_ && link_.ReadCts() == first && !(link_.lineFailed() && !lost)) {
+    // Wait for the printer to be switched off or on: CTS differs from its last known state
+    // (kept from the detection on, so a change right after it is not missed). A line that
+    // failed ends the wait once, so its loss shows; then only a new search helps.
+    while (!stopRequested_ && link_.ReadCts() == lastCts_ && !(link_.lineFailed() && !lost)) {
         link_.clock().sleepMs(100);
     }
+    lastCts_ = link_.ReadCts();
     if (stopRequested_) {
         return;
     }

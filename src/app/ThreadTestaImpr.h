@@ -60,6 +60,7 @@ class ThreadTestaImpr final : public Detector {
     std::function<void()> tablesStale_;
     std::atomic<bool> stopRequested_{false};
     std::optional<int> savedMacroState_;
+    int lastCts_ = 0;
     std::thread thread_;
 };
 

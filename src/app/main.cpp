@@ -6,6 +6,7 @@
 #include "app/TfmStatus.h"
 #include "app/TfmVisualizacao.h"
 #include "app/ThreadTestaImpr.h"
+#include "config/TfmPrgLote.h"
 #include "link/Models.h"
 #include "link/TraceFile.h"
 #include "platform/Clock.h"
@@ -99,6 +100,8 @@ int main(int argc, char** argv) {
     window.setAttachedWindow(&viewer);
     TfmStatus status(session.link);
     window.setWindowOpener(QStringLiteral("btStatus"), [&] { status.showFor(&window); });
+    TfmPrgLote prgLote(session, &window);
+    window.setWindowOpener(QStringLiteral("btProgLote"), [&prgLote] { prgLote.open(); });
     TfmRelatorios reports(session, window);
     window.setWindowOpener(QStringLiteral("btRelatorios"), [&reports] {
         reports.show();

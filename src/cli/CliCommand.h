@@ -46,6 +46,7 @@ using CliCommands = std::vector<CliCommand>;
 // Each subsystem adds its commands here.
 void addLinkCommands(CliCommands& commands);
 void addDetectionCommands(CliCommands& commands);
+void addPrinterTableCommands(CliCommands& commands);
 void addReportCommands(CliCommands& commands);
 
 CliCommands allCliCommands();

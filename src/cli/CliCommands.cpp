@@ -6,6 +6,7 @@ CliCommands allCliCommands() {
     CliCommands commands;
     addDetectionCommands(commands);
     addLinkCommands(commands);
+    addPrinterTableCommands(commands);
     addReportCommands(commands);
     return commands;
 }

@@ -6,6 +6,7 @@
 #include "link/Link.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,7 @@ inline constexpr int kTableNameCount = 20;
 inline constexpr int kTableNameWidth = 15;
 
 struct TaxRate {
-    bool iss = false;         // type byte other than '0' and 0xFF
+    bool iss = false;           // type byte other than '0' and 0xFF
     std::string rate = "////";  // four digits, "////" for an empty slot
 };
 using TaxRates = std::array<TaxRate, kTaxRateCount>;
@@ -32,6 +33,9 @@ struct PaymentMethods {
     bool linked(int index) const { return index >= nonLinkedCount; }  // 0-based
 };
 
+// The program commands refuse, with a message and before sending anything, an entry number
+// out of range, a rate that is not four digits and a name longer than 15 bytes.
+
 // FS 'C' 202: number "01".."16", type '1' ISS or '0' ICMS, four rate characters. A rate
 // starting with '/' sends nothing and succeeds.
 bool ProgramTaxRate(Link& link, std::string_view number, char type, std::string_view rate);
@@ -42,8 +46,15 @@ bool ReadTaxRates(Link& link, TaxRates& rates);
 bool ProgramPaymentMethod(Link& link, std::string_view number, std::string_view name);
 // FS 'M' 206: the first linked payment method, "01".."20" (technical intervention only).
 bool SetFirstLinkedPaymentMethod(Link& link, std::string_view number);
-// Registers 133 and 126.
+// Register 133: how many payment methods are not linked (0..20); nothing when the printer
+// did not answer two digits in that range.
+std::optional<int> ReadNonLinkedCount(Link& link);
+// Registers 133 and 126: false when either did not answer as it should (the split then
+// stays at one method not linked).
 bool ReadPaymentMethods(Link& link, PaymentMethods& methods);
+
+// The name reads give 15 spaces for every name that did not arrive and return false when
+// nothing arrived at all.
 
 // FS 'C' 205 and register 128.
 bool ProgramReportName(Link& link, std::string_view number, std::string_view name);

@@ -15,7 +15,7 @@ class Clock;
 // "2026-12-05 14:30:05.123 TX 1C 52 C8 30 38 32 BC  [FS]R[200]082[188]".
 // Support work asks for exactly this when a printer misbehaves.
 class TraceFile final : public TrafficObserver {
-public:
+  public:
     TraceFile(Clock& clock, const QString& path);
     // False when the file could not be opened for appending; errorString() says why.
     bool isOpen() const { return file_.isOpen(); }
@@ -24,7 +24,7 @@ public:
     void ShowSent(const std::uint8_t* bytes, std::size_t count) override;
     void ShowReceived(const std::uint8_t* bytes, std::size_t count) override;
 
-private:
+  private:
     void write(const char* direction, const std::uint8_t* bytes, std::size_t count, bool sent);
 
     Clock& clock_;

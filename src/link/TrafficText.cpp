@@ -15,12 +15,21 @@ TrafficPiece textPiece(std::uint8_t byte, bool sent) {
         return {QString(QChar(static_cast<char16_t>(byte))), 1, false};
     }
     switch (byte) {
-        case 13: return {QStringLiteral("[CR]"), 4, false};
-        case 10: return {QStringLiteral("[LF]"), 4, false};
-        case 27: return sent ? TrafficPiece{QStringLiteral("[ESC]"), 6, false} : TrafficPiece{code(byte), 5, false};
-        case 28: return sent ? TrafficPiece{QStringLiteral("[FS]"), 5, false} : TrafficPiece{code(byte), 5, false};
-        case 29: return sent ? TrafficPiece{QStringLiteral("[GS]"), 4, false} : TrafficPiece{code(byte), 5, false};
-        default: return {code(byte), 5, false};
+        case 13:
+            return {QStringLiteral("[CR]"), 4, false};
+        case 10:
+            return {QStringLiteral("[LF]"), 4, false};
+        case 27:
+            return sent ? TrafficPiece{QStringLiteral("[ESC]"), 6, false}
+                        : TrafficPiece{code(byte), 5, false};
+        case 28:
+            return sent ? TrafficPiece{QStringLiteral("[FS]"), 5, false}
+                        : TrafficPiece{code(byte), 5, false};
+        case 29:
+            return sent ? TrafficPiece{QStringLiteral("[GS]"), 4, false}
+                        : TrafficPiece{code(byte), 5, false};
+        default:
+            return {code(byte), 5, false};
     }
 }
 
@@ -34,7 +43,8 @@ QString joined(const std::vector<TrafficPiece>& pieces) {
 
 }  // namespace
 
-std::vector<TrafficPiece> trafficTextPieces(const std::uint8_t* bytes, std::size_t count, bool sent) {
+std::vector<TrafficPiece> trafficTextPieces(const std::uint8_t* bytes, std::size_t count,
+                                            bool sent) {
     std::vector<TrafficPiece> pieces;
     pieces.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -47,7 +57,8 @@ std::vector<TrafficPiece> trafficHexPieces(const std::uint8_t* bytes, std::size_
     std::vector<TrafficPiece> pieces;
     pieces.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        pieces.push_back({QStringLiteral("%1 ").arg(bytes[i], 2, 16, QLatin1Char('0')).toUpper(), 4, false});
+        pieces.push_back(
+            {QStringLiteral("%1 ").arg(bytes[i], 2, 16, QLatin1Char('0')).toUpper(), 4, false});
     }
     return pieces;
 }

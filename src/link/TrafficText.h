@@ -17,7 +17,8 @@ struct TrafficPiece {
 
 // Text form: printable bytes as themselves, space as "b", control bytes spelled out
 // ("[FS]", "[ESC]" when sent, "[027]" when received, "[200]").
-std::vector<TrafficPiece> trafficTextPieces(const std::uint8_t* bytes, std::size_t count, bool sent);
+std::vector<TrafficPiece> trafficTextPieces(const std::uint8_t* bytes, std::size_t count,
+                                            bool sent);
 // Hexadecimal form: "1C " per byte, width 4.
 std::vector<TrafficPiece> trafficHexPieces(const std::uint8_t* bytes, std::size_t count);
 

@@ -1,5 +1,7 @@
 #include "platform/PosixSerialPort.h"
 
+#include "platform/BaudRates.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -12,31 +14,6 @@
 namespace toolkr {
 
 namespace {
-
-speed_t baudConstant(int speed) {
-    switch (speed) {
-        case 1200:
-            return B1200;
-        case 2400:
-            return B2400;
-        case 4800:
-            return B4800;
-        case 9600:
-            return B9600;
-        case 19200:
-            return B19200;
-        case 38400:
-            return B38400;
-        case 57600:
-            return B57600;
-        case 115200:
-            return B115200;
-        case 230400:
-            return B230400;
-        default:
-            return B0;
-    }
-}
 
 std::string openFailure(const std::string& path, int error) {
     switch (error) {

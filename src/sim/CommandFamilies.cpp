@@ -7,6 +7,7 @@ void installCommandFamilies(CommandRegistry& commands) {
     installStatusCommands(commands);
     installConfigCommands(commands);
     installReportCommands(commands);
+    installTableCommands(commands);
     installReportsWindowCommands(commands);
 }
 

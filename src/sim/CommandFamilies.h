@@ -17,6 +17,7 @@ void installRegisterCommands(CommandRegistry& commands);  // FS 'R' 200
 void installStatusCommands(CommandRegistry& commands);    // GS 06
 void installConfigCommands(CommandRegistry& commands);    // FS 'C': speed change
 void installReportCommands(CommandRegistry& commands);    // FS 'F' 235: X reading
+void installTableCommands(CommandRegistry& commands);     // FS 'C' 202..205, FS 'M' 206
 // FS 'F' 234 Z reduction, FS 'F' 230..232 management report, FS 'R' 201 registration list
 void installReportsWindowCommands(CommandRegistry& commands);
 

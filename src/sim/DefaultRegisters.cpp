@@ -78,8 +78,9 @@ std::map<int, std::string> defaultRegisters(int modelNumber) {
     r[125] =
         std::string("01800") + "01200" + "00700" + "02500" + "10500" + std::string(11 * 5, kUnset);
     r[126] = nameTable({"Dinheiro", "Cheque", "Cartão Crédito", "Cartão Débito"}, 20, 15);
-    r[127] = nameTable({"Recebimento", "Pagamento"}, 20, 15);
-    r[128] = nameTable({"Relatório Geral"}, 20, 15);
+    // Totalizers 01 and 02 and report 01 are the printer's own.
+    r[127] = nameTable({"Sangria", "Suprimento", "Recebimento", "Pagamento"}, 20, 15);
+    r[128] = nameTable({"Gerencial X", "Relatório Geral"}, 20, 15);
     r[129] = "0001";
     r[130] = padded("OPERADOR 01", 20);
     r[131] = padded("TOOLKR SIMULADOR", 42) + padded("VERSAO 1.0", 42);

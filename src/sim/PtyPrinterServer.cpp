@@ -1,5 +1,7 @@
 #include "sim/PtyPrinterServer.h"
 
+#include "platform/BaudRates.h"
+
 #include "sim/SimPrinter.h"
 
 #include <fcntl.h>
@@ -18,31 +20,6 @@ namespace {
 constexpr int kFrameQuietMs = 10;
 // An answer the tool does not take within this time is dropped instead of blocking.
 constexpr int kWriteTimeoutMs = 1000;
-
-int speedOf(speed_t constant) {
-    switch (constant) {
-        case B1200:
-            return 1200;
-        case B2400:
-            return 2400;
-        case B4800:
-            return 4800;
-        case B9600:
-            return 9600;
-        case B19200:
-            return 19200;
-        case B38400:
-            return 38400;
-        case B57600:
-            return 57600;
-        case B115200:
-            return 115200;
-        case B230400:
-            return 230400;
-        default:
-            return 0;
-    }
-}
 
 void closeFd(int& fd) {
     if (fd >= 0) {
@@ -111,7 +88,7 @@ int PtyPrinterServer::lineSpeed() const {
     if (slaveKeeper_ < 0 || ::tcgetattr(slaveKeeper_, &tio) != 0) {
         return 0;
     }
-    return speedOf(::cfgetospeed(&tio));
+    return baudRate(::cfgetospeed(&tio));
 }
 
 bool PtyPrinterServer::pause(int ms) {

@@ -32,9 +32,15 @@ class RecordingDetectionView final : public DetectionView {
         status_ = text;
     }
 
+    // Deep copies: the distribution's Qt is not instrumented for ThreadSanitizer, which then
+    // cannot see the reference counting that makes sharing a list between threads safe.
     QStringList calls() const {
         std::lock_guard lock(mutex_);
-        return calls_;
+        QStringList copy;
+        for (const QString& call : calls_) {
+            copy << QString(call.data(), call.size());
+        }
+        return copy;
     }
     int lamp() const {
         std::lock_guard lock(mutex_);
@@ -42,7 +48,7 @@ class RecordingDetectionView final : public DetectionView {
     }
     QString status() const {
         std::lock_guard lock(mutex_);
-        return status_;
+        return QString(status_.data(), status_.size());
     }
 
   private:

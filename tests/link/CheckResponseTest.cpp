@@ -60,9 +60,11 @@ TEST(CheckResponse, RefusalShowsTheThreeBlocks) {
         {"189", 17, "Erro ao executar comando < 17>\r\n\nERRO: 189\r\n\nErro desconhecido"},
         {"300", 17, "Erro ao executar comando < 17>\r\n\nERRO: 300\r\n\nErro desconhecido"},
         {"143", 200,
-         "Erro ao executar comando <200>\r\n\nERRO: 143\r\n\nNão se passou 1 hora após o fechamento do "
+         "Erro ao executar comando <200>\r\n\nERRO: 143\r\n\nNão se passou 1 hora após o "
+         "fechamento do "
          "último documento\r\nTentando entrar em HV quando já se está em HV, ou vice-versa"},
-        {"184", 1, "Erro ao executar comando <  1>\r\n\nERRO: 184\r\n\nParâmetro só pode ser \"A\" ou \"T\""},
+        {"184", 1,
+         "Erro ao executar comando <  1>\r\n\nERRO: 184\r\n\nParâmetro só pode ser \"A\" ou \"T\""},
     };
     for (const auto& c : cases) {
         testing::RecordingMessages messages;
@@ -77,7 +79,8 @@ TEST(CheckResponse, ShortCodeStopsAtTheZeroByte) {
     auto bytes = answer("000", 9);
     bytes[4] = 0;
     bytes[5] = 0;
-    EXPECT_EQ(errorMessageText(bytes.data(), false), QStringLiteral("ERRO: 0\r\n\nErro desconhecido"));
+    EXPECT_EQ(errorMessageText(bytes.data(), false),
+              QStringLiteral("ERRO: 0\r\n\nErro desconhecido"));
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ using Bytes = ScriptedPeer::Bytes;
 
 // A link on a scripted printer, with the tool's waits run twenty times faster.
 class Exchange : public ::testing::Test {
-protected:
+  protected:
     void start(ScriptedPeer::Answer answer) {
         peer = std::make_unique<ScriptedPeer>(std::move(answer));
         ASSERT_EQ(link.OpenPort(peer->devicePath(), 9600), 0) << link.lastOpenError();
@@ -31,7 +31,9 @@ protected:
     std::unique_ptr<ScriptedPeer> peer;
 };
 
-Bytes silence(const Bytes&) { return {}; }
+Bytes silence(const Bytes&) {
+    return {};
+}
 
 TEST_F(Exchange, ReadRegisterSendsTheFrameAndReturnsTheText) {
     start([](const Bytes&) { return ScriptedPeer::registerAnswer("010060"); });
@@ -57,9 +59,10 @@ TEST_F(Exchange, PollStatusConvertsTheHexDigits) {
     ASSERT_TRUE(CmdKR11::PollStatus(link, nibbles));
     const StatusNibbles expected = {10, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 15, 7, 1};
     EXPECT_EQ(nibbles, expected);
-    EXPECT_EQ(statusLabels(nibbles),
-              QStringList({"Em MIT", "MF ausente", "Nenhum usuário prog.", "Superaquecimento cabeça",
-                           "MFD desconexão", "MF desconexão", "MT inconsistente", "Clichê danificado"}));
+    EXPECT_EQ(
+        statusLabels(nibbles),
+        QStringList({"Em MIT", "MF ausente", "Nenhum usuário prog.", "Superaquecimento cabeça",
+                     "MFD desconexão", "MF desconexão", "MT inconsistente", "Clichê danificado"}));
     EXPECT_TRUE(CmdKR11::InMitMode(link));
     EXPECT_FALSE(CmdKR11::UserProgrammed(link));
 }
@@ -69,7 +72,8 @@ TEST_F(Exchange, WaitPrintEndPollsWhilePrinting) {
         char nibble6;
         bool printing;
     };
-    const Case cases[] = {{'0', false}, {'2', false}, {'A', false}, {'1', true}, {'3', true}, {'B', true}, {'F', true}};
+    const Case cases[] = {{'0', false}, {'2', false}, {'A', false}, {'1', true},
+                          {'3', true},  {'B', true},  {'F', true}};
     for (const auto& c : cases) {
         std::atomic<int> polls{0};
         start([&](const Bytes&) {
@@ -104,7 +108,8 @@ TEST_F(Exchange, SpeedChangeSendsTheSpeedCode) {
         EXPECT_EQ(frame[3], code) << speed;
         EXPECT_EQ(frame[8], FrameChecksum(frame.data(), 8));
     }
-    EXPECT_EQ(messages.notices().front(), QStringLiteral("Mudança de velocidade efetuada com sucesso!\r\n"));
+    EXPECT_EQ(messages.notices().front(),
+              QStringLiteral("Mudança de velocidade efetuada com sucesso!\r\n"));
 }
 
 TEST_F(Exchange, SpeedChangeOnAnOldKr11AsksForAPowerCycle) {
@@ -114,9 +119,10 @@ TEST_F(Exchange, SpeedChangeOnAnOldKr11AsksForAPowerCycle) {
         info.firmwareVersion = 10300;
     });
     EXPECT_TRUE(CmdKR11::ChangePrinterSpeed(link, 115200));
-    EXPECT_EQ(messages.notices(), QStringList{QStringLiteral(
-                                      "Mudança de velocidade efetuada com sucesso!\r\nÉ necessário desligar e "
-                                      "ligar a impressora.")});
+    EXPECT_EQ(messages.notices(),
+              QStringList{QStringLiteral(
+                  "Mudança de velocidade efetuada com sucesso!\r\nÉ necessário desligar e "
+                  "ligar a impressora.")});
     messages.clear();
     link.printer().update([](PrinterInfo& info) { info.firmwareVersion = 10400; });
     EXPECT_TRUE(CmdKR11::ChangePrinterSpeed(link, 115200));

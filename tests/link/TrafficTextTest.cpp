@@ -21,9 +21,9 @@ TEST(TrafficText, SpellsControlBytesByDirection) {
         int receivedWidth;
     };
     const Case cases[] = {
-        {27, "[ESC]", 6, "[027]", 5}, {28, "[FS]", 5, "[028]", 5}, {29, "[GS]", 4, "[029]", 5},
-        {13, "[CR]", 4, "[CR]", 4},   {10, "[LF]", 4, "[LF]", 4},   {6, "[006]", 5, "[006]", 5},
-        {32, "b", 1, "b", 1},         {'A', "A", 1, "A", 1},        {127, "\x7f", 1, "\x7f", 1},
+        {27, "[ESC]", 6, "[027]", 5},  {28, "[FS]", 5, "[028]", 5}, {29, "[GS]", 4, "[029]", 5},
+        {13, "[CR]", 4, "[CR]", 4},    {10, "[LF]", 4, "[LF]", 4},  {6, "[006]", 5, "[006]", 5},
+        {32, "b", 1, "b", 1},          {'A', "A", 1, "A", 1},       {127, "\x7f", 1, "\x7f", 1},
         {255, "[255]", 5, "[255]", 5},
     };
     for (const auto& c : cases) {
@@ -52,8 +52,10 @@ TEST(TraceFile, AppendsOneLinePerDelivery) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" TX 1D 06  [GS][006]"))) << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" RX 06 20 41  [006]bA"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" TX 1D 06  [GS][006]")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" RX 06 20 41  [006]bA")))
+        << lines[1].toStdString();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/PtyPair.h"
 
+#include "platform/BaudRates.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -85,28 +87,7 @@ int PtyPair::lineSpeed() const {
     if (::tcgetattr(slaveKeeper_, &tio) != 0) {
         return 0;
     }
-    switch (::cfgetospeed(&tio)) {
-        case B1200:
-            return 1200;
-        case B2400:
-            return 2400;
-        case B4800:
-            return 4800;
-        case B9600:
-            return 9600;
-        case B19200:
-            return 19200;
-        case B38400:
-            return 38400;
-        case B57600:
-            return 57600;
-        case B115200:
-            return 115200;
-        case B230400:
-            return 230400;
-        default:
-            return 0;
-    }
+    return baudRate(::cfgetospeed(&tio));
 }
 
 bool PtyPair::rawEightNoParity() const {

@@ -1,0 +1,137 @@
+#include "config/TableOperations.h"
+
+#include "app/Session.h"
+#include "config/TableCommands.h"
+#include "config/TableInput.h"
+#include "platform/Messages.h"
+
+namespace toolkr {
+
+namespace {
+
+constexpr const char* kFirstLinkedDefault = "02";
+
+// The entry number and, when given, the name as the printer takes them; false after the
+// message that says why not.
+bool prepare(Session& session, const QString& numberText, int last, std::string& number,
+             const QString* nameText = nullptr, std::string* name = nullptr) {
+    if (!requirePrinter(session)) {
+        return false;
+    }
+    number = numberText.trimmed().toStdString();
+    QString problem = tableNumberProblem(number, last);
+    if (problem.isEmpty() && nameText != nullptr) {
+        if (std::optional<std::string> bytes = encodeForPrinter(*nameText, problem)) {
+            *name = std::move(*bytes);
+            problem = tableNameProblem(*name);
+        }
+    }
+    if (!problem.isEmpty()) {
+        session.messages.error(problem);
+        return false;
+    }
+    return true;
+}
+
+SendOutcome outcome(bool accepted) {
+    return accepted ? SendOutcome::Accepted : SendOutcome::Refused;
+}
+
+using ProgramName = bool (*)(Link&, std::string_view, std::string_view);
+
+SendOutcome sendName(Session& session, ProgramName program, const QString& numberText,
+                     const QString& nameText) {
+    std::string number;
+    std::string name;
+    if (!prepare(session, numberText, CmdKR11::kTableNameCount, number, &nameText, &name)) {
+        return SendOutcome::NotSent;
+    }
+    session.fiscalTables.markStale();
+    return outcome(program(session.link, number, name));
+}
+
+}  // namespace
+
+bool requirePrinter(Session& session) {
+    if (!session.link.printer().connected()) {
+        session.messages.error(QStringLiteral("Não existe impressora!"));
+        return false;
+    }
+    return true;
+}
+
+SendOutcome SendTaxRate(Session& session, const QString& numberText, const QString& rateText,
+                        bool iss) {
+    std::string number;
+    if (!prepare(session, numberText, CmdKR11::kTaxRateCount, number)) {
+        return SendOutcome::NotSent;
+    }
+    const std::string rate = rateCharacters(rateText.trimmed());
+    if (const QString problem = taxRateProblem(rate); !problem.isEmpty()) {
+        session.messages.error(problem);
+        return SendOutcome::NotSent;
+    }
+    session.fiscalTables.markStale();
+    return outcome(CmdKR11::ProgramTaxRate(session.link, number, iss ? '1' : '0', rate));
+}
+
+SendOutcome SendPaymentMethod(Session& session, const QString& numberText,
+                              const QString& nameText) {
+    std::string number;
+    std::string name;
+    if (!prepare(session, numberText, CmdKR11::kTableNameCount, number, &nameText, &name)) {
+        return SendOutcome::NotSent;
+    }
+    session.fiscalTables.markStale();
+    if (!session.options.fp && CmdKR11::ReadNonLinkedCount(session.link) != 1) {
+        // Its refusal (outside technical intervention) is shown; the method is sent anyway.
+        CmdKR11::SetFirstLinkedPaymentMethod(session.link, kFirstLinkedDefault);
+    }
+    return outcome(CmdKR11::ProgramPaymentMethod(session.link, number, name));
+}
+
+SendOutcome SendFirstLinkedPaymentMethod(Session& session, const QString& numberText) {
+    std::string number;
+    if (!prepare(session, numberText, CmdKR11::kTableNameCount, number)) {
+        return SendOutcome::NotSent;
+    }
+    session.fiscalTables.markStale();
+    return outcome(CmdKR11::SetFirstLinkedPaymentMethod(session.link, number));
+}
+
+SendOutcome SendReportName(Session& session, const QString& number, const QString& name) {
+    return sendName(session, CmdKR11::ProgramReportName, number, name);
+}
+
+SendOutcome SendTotalizerName(Session& session, const QString& number, const QString& name) {
+    return sendName(session, CmdKR11::ProgramTotalizerName, number, name);
+}
+
+bool ReadTableSheet(Link& link, TableSheet& sheet) {
+    switch (sheet.kind) {
+        case TableKind::TaxRates: {
+            CmdKR11::TaxRates rates;
+            const bool read = CmdKR11::ReadTaxRates(link, rates);
+            fillTaxRates(sheet, rates);
+            return read;
+        }
+        case TableKind::PaymentMethods: {
+            CmdKR11::PaymentMethods methods;
+            const bool read = CmdKR11::ReadPaymentMethods(link, methods);
+            fillPaymentMethods(sheet, methods);
+            return read;
+        }
+        case TableKind::ReportNames:
+        case TableKind::TotalizerNames: {
+            CmdKR11::TableNames names;
+            const bool read = sheet.kind == TableKind::ReportNames
+                                  ? CmdKR11::ReadReportNames(link, names)
+                                  : CmdKR11::ReadTotalizerNames(link, names);
+            fillNames(sheet, names);
+            return read;
+        }
+    }
+    return false;
+}
+
+}  // namespace toolkr

@@ -1,0 +1,406 @@
+#include "config/TfmPrgLote.h"
+
+#include "app/Session.h"
+#include "config/TableGrid.h"
+#include "config/TableOperations.h"
+#include "link/CmdKR11.h"
+#include "platform/Messages.h"
+#include "ui_TfmPrgLote.h"
+
+#include <QDir>
+#include <QHideEvent>
+#include <QKeyEvent>
+#include <QTabBar>
+
+namespace toolkr {
+
+namespace {
+
+constexpr TableKind kTableKinds[] = {TableKind::TaxRates, TableKind::PaymentMethods,
+                                     TableKind::ReportNames, TableKind::TotalizerNames};
+const QString kNoRateTyped = QStringLiteral("//,//%");
+
+bool printable(const QString& text) {
+    return !text.isEmpty() && text[0].isPrint();
+}
+
+}  // namespace
+
+TfmPrgLote::TfmPrgLote(Session& session, QWidget* opener)
+    : session_(session), opener_(opener), ui_(std::make_unique<Ui::TfmPrgLote>()) {
+    ui_->setupUi(this);
+    ui_->pcPrgLote->setCurrentIndex(0);
+    // Eight tabs: a slightly smaller caption font keeps them all in view.
+    QFont captions = ui_->pcPrgLote->tabBar()->font();
+    captions.setPointSizeF(captions.pointSizeF() - 1);
+    ui_->pcPrgLote->tabBar()->setFont(captions);
+    ui_->btSalvar->setEnabled(false);
+    ui_->btImportar->setEnabled(false);
+    readButtons_ = {ui_->btLerAliq, ui_->btLerFP, ui_->btLerRG, ui_->btLerCNFNV};
+    setUpGrids();
+    connectButtons();
+}
+
+TfmPrgLote::~TfmPrgLote() = default;
+
+QTableWidget* TfmPrgLote::grid(TableKind kind) const {
+    switch (kind) {
+        case TableKind::TaxRates:
+            return ui_->sgAliquotas;
+        case TableKind::PaymentMethods:
+            return ui_->sgFP;
+        case TableKind::ReportNames:
+            return ui_->sgRG;
+        case TableKind::TotalizerNames:
+            break;
+    }
+    return ui_->sgCNFNV;
+}
+
+void TfmPrgLote::setUpGrids() {
+    for (TableKind kind : kTableKinds) {
+        QTableWidget* table = grid(kind);
+        setUpGrid(table, kind);
+        table->setItemDelegate(new TableCellDelegate(kind, session_.messages, table));
+        setSheet(newSheet(kind));
+        table->installEventFilter(this);
+        connect(table, &QTableWidget::currentCellChanged, this,
+                [this, kind](int row, int column) { skipFixedRows(kind, row, column); });
+    }
+}
+
+void TfmPrgLote::connectButtons() {
+    connect(ui_->btSair, &QPushButton::clicked, this, &QWidget::hide);
+    connect(ui_->btSalvar, &QPushButton::clicked, this, [this] {
+        if (save_) {
+            save_();
+        }
+    });
+    connect(ui_->btImportar, &QPushButton::clicked, this, [this] {
+        if (import_) {
+            import_();
+        }
+    });
+    connect(ui_->btLerTodos, &QPushButton::clicked, this, &TfmPrgLote::readAll);
+    connect(ui_->btLimparTelas, &QPushButton::clicked, this, &TfmPrgLote::clearAll);
+
+    const std::pair<QPushButton*, TableKind> readers[] = {
+        {ui_->btLerAliq, TableKind::TaxRates},
+        {ui_->btLerFP, TableKind::PaymentMethods},
+        {ui_->btLerRG, TableKind::ReportNames},
+        {ui_->btLerCNFNV, TableKind::TotalizerNames}};
+    for (auto [button, kind] : readers) {
+        connect(button, &QPushButton::clicked, this, [this, kind = kind] { readTab(kind); });
+    }
+    const std::pair<QPushButton*, TableKind> clearers[] = {
+        {ui_->btLimparTodasAliq, TableKind::TaxRates},
+        {ui_->btLimparFP, TableKind::PaymentMethods},
+        {ui_->btLimparRG, TableKind::ReportNames},
+        {ui_->btLimparCNFNV, TableKind::TotalizerNames}};
+    for (auto [button, kind] : clearers) {
+        connect(button, &QPushButton::clicked, this, [this, kind = kind] { clearTab(kind); });
+    }
+    connect(ui_->btLimparAliq, &QPushButton::clicked, this, &TfmPrgLote::clearSelectedRate);
+
+    connect(ui_->btEviarAliqImpr, &QPushButton::clicked, this, &TfmPrgLote::sendTaxRate);
+    connect(ui_->btEnviarPrimFPVinc, &QPushButton::clicked, this, &TfmPrgLote::sendFirstLinked);
+    connect(ui_->btAdicionaFP, &QPushButton::clicked, this, &TfmPrgLote::sendPaymentMethod);
+    connect(ui_->btEnviarRG, &QPushButton::clicked, this, &TfmPrgLote::sendReportName);
+    connect(ui_->btEnviarCNFNV, &QPushButton::clicked, this, &TfmPrgLote::sendTotalizerName);
+
+    connect(ui_->pcPrgLote, &QTabWidget::currentChanged, this, &TfmPrgLote::tabShown);
+}
+
+// --- showing and hiding
+
+void TfmPrgLote::open() {
+    if (opener_) {
+        opener_->setEnabled(false);
+        move(opener_->pos() + QPoint(10, -63));
+    }
+    for (TableKind kind : {TableKind::ReportNames, TableKind::TotalizerNames}) {
+        TableSheet names = sheet(kind);
+        putFixedNames(names);
+        setSheet(names);
+    }
+    // Without "-FP" the printer always links from method 02 on.
+    ui_->mePrimFPVinc->setEnabled(session_.options.fp);
+    ui_->btEnviarPrimFPVinc->setEnabled(session_.options.fp);
+    dialogFolder_ = QDir(session_.programDirectory).filePath(QStringLiteral("c2k"));
+    if (session_.link.printer().connected()) {
+        cnpj_ = CmdKR11::ReadRegister(session_.link, "090");
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfmPrgLote::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A spontaneous hide is the window being minimised: it is still open.
+    if (!event->spontaneous() && opener_) {
+        opener_->setEnabled(true);
+    }
+}
+
+void TfmPrgLote::tabShown(int index) {
+    QWidget* page = ui_->pcPrgLote->widget(index);
+    if (page == ui_->tsFP) {
+        ui_->sgFP->setFocus();
+        ui_->sgFP->setCurrentCell(0, 0);
+        ui_->meDescFP->setMaxLength(CmdKR11::kTableNameWidth);
+    } else if (page == ui_->tsRG) {
+        ui_->sgRG->setCurrentCell(1, kValueColumn);
+    } else if (page == ui_->tsCNFNV) {
+        ui_->sgCNFNV->setCurrentCell(0, kValueColumn);
+    }
+}
+
+// --- hooks
+
+void TfmPrgLote::setSaveHandler(std::function<void()> save) {
+    save_ = std::move(save);
+    ui_->btSalvar->setEnabled(static_cast<bool>(save_));
+}
+
+void TfmPrgLote::setImportHandler(std::function<void()> import) {
+    import_ = std::move(import);
+    ui_->btImportar->setEnabled(static_cast<bool>(import_));
+}
+
+void TfmPrgLote::addReadAllStep(std::function<bool()> read) {
+    readAllSteps_.push_back(std::move(read));
+}
+
+void TfmPrgLote::addClearAllStep(std::function<void()> clear) {
+    clearAllSteps_.push_back(std::move(clear));
+}
+
+void TfmPrgLote::addReadButton(QAbstractButton* button) {
+    readButtons_.emplace_back(button);
+}
+
+TableSheet TfmPrgLote::sheet(TableKind kind) const {
+    TableSheet read = readSheet(grid(kind), kind);
+    if (kind == TableKind::PaymentMethods) {
+        read.firstLinked = ui_->mePrimFPVinc->text();
+    }
+    return read;
+}
+
+void TfmPrgLote::setSheet(const TableSheet& shown) {
+    writeSheet(grid(shown.kind), shown);
+    if (shown.kind == TableKind::PaymentMethods) {
+        ui_->mePrimFPVinc->setText(shown.firstLinked);
+    }
+}
+
+// --- reading
+
+void TfmPrgLote::setReadButtonsEnabled(bool enabled) {
+    for (const QPointer<QAbstractButton>& button : readButtons_) {
+        if (button) {
+            button->setEnabled(enabled);
+        }
+    }
+}
+
+bool TfmPrgLote::readTable(TableKind kind) {
+    QTableWidget* table = grid(kind);
+    TableSheet shown = sheet(kind);
+    if (kind == TableKind::TaxRates) {
+        if (table->currentRow() >= 0) {
+            clearTaxRow(shown, table->currentRow() + 1);
+        }
+    } else {
+        clearSheet(shown);
+    }
+    setSheet(shown);
+    table->repaint();
+
+    const bool read = ReadTableSheet(session_.link, shown);
+    if (!read) {
+        putFixedNames(shown);
+    }
+    setSheet(shown);
+    if (!read) {
+        session_.messages.error(QStringLiteral("Erro ao ler programação da IF!"));
+    }
+    return read;
+}
+
+void TfmPrgLote::readTab(TableKind kind) {
+    if (!requirePrinter(session_)) {
+        return;
+    }
+    setReadButtonsEnabled(false);
+    const bool read = readTable(kind);
+    setReadButtonsEnabled(true);
+    if (read) {
+        CmdKR11::Beep(session_.link);
+    }
+}
+
+void TfmPrgLote::readAll() {
+    if (!requirePrinter(session_)) {
+        return;
+    }
+    clearAll();
+    setReadButtonsEnabled(false);
+    ui_->btLerTodos->setEnabled(false);
+    // A printer that stopped answering is not asked again for every other table.
+    bool read = true;
+    for (TableKind kind : kTableKinds) {
+        if (read) {
+            read = readTable(kind);
+        }
+    }
+    for (const auto& step : readAllSteps_) {
+        if (read) {
+            read = step();
+        }
+    }
+    setReadButtonsEnabled(true);
+    ui_->btLerTodos->setEnabled(true);
+    if (read) {
+        CmdKR11::Beep(session_.link);
+    }
+}
+
+// --- clearing
+
+void TfmPrgLote::clearTab(TableKind kind) {
+    TableSheet shown = sheet(kind);
+    clearSheet(shown);
+    setSheet(shown);
+    if (kind != TableKind::TotalizerNames) {
+        grid(kind)->setCurrentCell(0, kValueColumn);
+    }
+}
+
+void TfmPrgLote::clearAll() {
+    clearTab(TableKind::TotalizerNames);
+    clearTab(TableKind::ReportNames);
+    clearTab(TableKind::PaymentMethods);
+    for (const auto& step : clearAllSteps_) {
+        step();
+    }
+    clearTab(TableKind::TaxRates);
+}
+
+void TfmPrgLote::clearSelectedRate() {
+    const int row = ui_->sgAliquotas->currentRow();
+    if (row < 0) {
+        return;
+    }
+    TableSheet rates = sheet(TableKind::TaxRates);
+    clearTaxRow(rates, row + 1);
+    setSheet(rates);
+}
+
+// --- sending single entries
+
+void TfmPrgLote::sendTaxRate() {
+    const SendOutcome sent = SendTaxRate(session_, ui_->meNumAliq->text(), ui_->meAliq->text(),
+                                         ui_->cbVincISS->isChecked());
+    if (sent == SendOutcome::NotSent) {
+        return;
+    }
+    if (sent == SendOutcome::Accepted) {
+        readTable(TableKind::TaxRates);
+    }
+    ui_->meAliq->setText(kNoRateTyped);
+    CmdKR11::Beep(session_.link);
+}
+
+void TfmPrgLote::sendFirstLinked() {
+    if (SendFirstLinkedPaymentMethod(session_, ui_->mePrimFPVinc->text()) == SendOutcome::NotSent) {
+        return;
+    }
+    readTable(TableKind::PaymentMethods);
+    CmdKR11::Beep(session_.link);
+}
+
+void TfmPrgLote::sendPaymentMethod() {
+    const SendOutcome sent =
+        SendPaymentMethod(session_, ui_->meNumFP->text(), ui_->meDescFP->text());
+    if (sent == SendOutcome::NotSent) {
+        return;
+    }
+    if (sent == SendOutcome::Accepted) {
+        readTable(TableKind::PaymentMethods);
+    }
+    ui_->meDescFP->clear();
+    CmdKR11::Beep(session_.link);
+}
+
+void TfmPrgLote::sendReportName() {
+    const SendOutcome sent = SendReportName(session_, ui_->meNumRG->text(), ui_->meDescRG->text());
+    if (sent == SendOutcome::NotSent) {
+        return;
+    }
+    if (sent == SendOutcome::Accepted) {
+        readTable(TableKind::ReportNames);
+    }
+    ui_->meDescRG->clear();
+    CmdKR11::Beep(session_.link);
+}
+
+void TfmPrgLote::sendTotalizerName() {
+    const SendOutcome sent =
+        SendTotalizerName(session_, ui_->meNumCNFNV->text(), ui_->meDescCNFNV->text());
+    if (sent == SendOutcome::NotSent) {
+        return;
+    }
+    if (sent == SendOutcome::Accepted) {
+        readTable(TableKind::TotalizerNames);
+    }
+    ui_->meDescCNFNV->clear();
+    CmdKR11::Beep(session_.link);
+}
+
+// --- keys and cursor
+
+void TfmPrgLote::skipFixedRows(TableKind kind, int row, int column) {
+    const int fixed = fixedRows(kind);
+    if (row >= 0 && row < fixed) {
+        grid(kind)->setCurrentCell(fixed, column);
+    }
+}
+
+bool TfmPrgLote::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const QString text = static_cast<QKeyEvent*>(event)->text();
+    if (watched == ui_->sgAliquotas && ui_->sgAliquotas->currentColumn() == kFlagColumn &&
+        printable(text)) {
+        return typeKey(text[0]);
+    }
+    if (watched == ui_->sgFP && ui_->sgFP->currentColumn() == kFlagColumn && printable(text)) {
+        return flagKey(text[0]);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TfmPrgLote::typeKey(QChar key) {
+    QTableWidgetItem* cell = ui_->sgAliquotas->item(ui_->sgAliquotas->currentRow(), kFlagColumn);
+    if (cell != nullptr) {
+        cell->setText(typeCellAfterKey(cell->text(), key));
+    }
+    return true;  // the type cell takes no typing
+}
+
+bool TfmPrgLote::flagKey(QChar key) {
+    if (!session_.options.fp) {
+        return true;  // the split is the printer's fixed one
+    }
+    if (const std::optional<int> first = firstLinkedAfterKey(key, ui_->sgFP->currentRow() + 1)) {
+        TableSheet methods = sheet(TableKind::PaymentMethods);
+        applyFirstLinked(methods, *first);
+        setSheet(methods);
+    }
+    return true;
+}
+
+}  // namespace toolkr

@@ -1,0 +1,81 @@
+// toolkr-cli as a program against toolkr-sim serving a pseudo-terminal, as a technician
+// would run them in two shells.
+
+#include "support/ChildProcess.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+namespace toolkr::testing {
+namespace {
+
+class CliAgainstSimulator : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        link_ = dir_.filePath(QStringLiteral("kr")).toStdString();
+        simulator_ = std::make_unique<ChildProcess>(
+            TOOLKR_SIM_PROGRAM, std::vector<std::string>{"--model", "KR-35 H", "--link", link_});
+        ASSERT_TRUE(simulator_->started());
+        ASSERT_TRUE(simulator_->readLine(10000).has_value()) << simulator_->errors();
+    }
+
+    ChildProcess cli(std::vector<std::string> arguments) {
+        return ChildProcess(TOOLKR_CLI_PROGRAM, std::move(arguments));
+    }
+
+    QTemporaryDir dir_;
+    std::string link_;
+    std::unique_ptr<ChildProcess> simulator_;
+};
+
+TEST_F(CliAgainstSimulator, DetectIdentifiesThePrinter) {
+    ChildProcess detect = cli({"--port", link_, "detect"});
+    ASSERT_EQ(detect.wait(30000), 0) << detect.errors();
+    const std::string& out = detect.output();
+    EXPECT_NE(out.find("Porta: " + link_ + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Velocidade: 9600\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Modelo: KR-35 H\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Núm. Série: KV"), std::string::npos) << out;
+    EXPECT_NE(out.find("SB: V.01.04.00\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Impr: Porta Fisco\n"), std::string::npos) << out;
+}
+
+TEST_F(CliAgainstSimulator, ReadsARegisterAtAGivenSpeed) {
+    ChildProcess read = cli({"--port", link_, "--speed", "9600", "register", "082"});
+    ASSERT_EQ(read.wait(30000), 0) << read.errors();
+    EXPECT_EQ(read.output(), "010060\n");
+}
+
+TEST_F(CliAgainstSimulator, TraceRecordsTheExchange) {
+    const std::string trace = dir_.filePath(QStringLiteral("trace.txt")).toStdString();
+    ChildProcess read =
+        cli({"--trace", trace, "--port", link_, "--speed", "9600", "register", "082"});
+    ASSERT_EQ(read.wait(30000), 0) << read.errors();
+    QFile file(QString::fromStdString(trace));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral(" TX 1C 52 C8 30 38 32 BC  [FS]R[200]082[188]")))
+        << text.toStdString();
+    EXPECT_TRUE(
+        text.contains(QStringLiteral(" RX 06 30 30 30 30 30 31 30 30 36 30  [006]0000010060")))
+        << text.toStdString();
+}
+
+TEST(CliProgram, WrongUsageAndMissingDeviceExitCodes) {
+    ChildProcess usage(TOOLKR_CLI_PROGRAM, {"frobnicate"});
+    EXPECT_EQ(usage.wait(10000), 2);
+    ChildProcess missing(TOOLKR_CLI_PROGRAM,
+                         {"--port", "/nonexistent/kr", "--speed", "9600", "status"});
+    EXPECT_EQ(missing.wait(10000), 1);
+    EXPECT_NE(missing.errors().find("Erro: Porta /nonexistent/kr não encontrada."),
+              std::string::npos)
+        << missing.errors();
+}
+
+}  // namespace
+}  // namespace toolkr::testing
