@@ -15,6 +15,7 @@
 #include "platform/PosixSerialPort.h"
 #include "platform/QtMessages.h"
 #include "platform/SettingsStore.h"
+#include "reports/TfmRelatorios.h"
 #include "sim/SimModels.h"
 #include "sim/SimPort.h"
 #include "sim/SimPrinter.h"
@@ -102,6 +103,12 @@ int main(int argc, char** argv) {
     window.setWindowOpener(QStringLiteral("btStatus"), [&] { status.showFor(&window); });
     TfmPrgLote prgLote(session, &window);
     window.setWindowOpener(QStringLiteral("btProgLote"), [&prgLote] { prgLote.open(); });
+    TfmRelatorios reports(session, window);
+    window.setWindowOpener(QStringLiteral("btRelatorios"), [&reports] {
+        reports.show();
+        reports.raise();
+        reports.activateWindow();
+    });
 
     TfmFiscal fiscal(session, &window);
     window.setWindowOpener(QStringLiteral("btFiscal"), [&fiscal] {

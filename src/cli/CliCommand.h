@@ -47,6 +47,7 @@ using CliCommands = std::vector<CliCommand>;
 void addLinkCommands(CliCommands& commands);
 void addDetectionCommands(CliCommands& commands);
 void addPrinterTableCommands(CliCommands& commands);
+void addReportCommands(CliCommands& commands);
 void addCouponCommands(CliCommands& commands);
 
 CliCommands allCliCommands();

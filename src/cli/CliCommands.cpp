@@ -7,6 +7,7 @@ CliCommands allCliCommands() {
     addDetectionCommands(commands);
     addLinkCommands(commands);
     addPrinterTableCommands(commands);
+    addReportCommands(commands);
     addCouponCommands(commands);
     return commands;
 }

@@ -149,7 +149,8 @@ int runCli(const QStringList& arguments, CliEnvironment& environment) {
     if (opener == nullptr) {
         opener = simulatedPort ? static_cast<PortOpener*>(simulatedPort.get()) : &devices;
     }
-    Session session(systemClock(), messages, environment.settings, *opener);
+    Clock& clock = environment.clock != nullptr ? *environment.clock : systemClock();
+    Session session(clock, messages, environment.settings, *opener);
 
     std::unique_ptr<TraceFile> trace;
     if (!options.trace.isEmpty()) {

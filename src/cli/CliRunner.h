@@ -5,6 +5,7 @@
 
 namespace toolkr {
 
+class Clock;
 class Messages;
 class PortOpener;
 class SettingsStore;
@@ -16,6 +17,7 @@ struct CliEnvironment {
     SettingsStore& settings;
     PortOpener* opener = nullptr;  // null: devices through the port map
     Messages* messages = nullptr;  // null: the printer's texts on stderr
+    Clock* clock = nullptr;        // null: real time
 };
 
 // toolkr-cli [--port COMn|PATH] [--speed BAUD] [--map COMn=PATH] [--trace FILE] [--simulate MODEL]

@@ -8,6 +8,7 @@ void installCommandFamilies(CommandRegistry& commands) {
     installConfigCommands(commands);
     installReportCommands(commands);
     installTableCommands(commands);
+    installReportsWindowCommands(commands);
     installFiscalCommands(commands);
 }
 

@@ -18,6 +18,8 @@ void installStatusCommands(CommandRegistry& commands);    // GS 06
 void installConfigCommands(CommandRegistry& commands);    // FS 'C': speed change
 void installReportCommands(CommandRegistry& commands);    // FS 'F' 235: X reading
 void installTableCommands(CommandRegistry& commands);     // FS 'C' 202..205, FS 'M' 206
+// FS 'F' 234 Z reduction, FS 'F' 230..232 management report, FS 'R' 201 registration list
+void installReportsWindowCommands(CommandRegistry& commands);
 void installFiscalCommands(CommandRegistry& commands);    // the fiscal coupon's steps
 
 }  // namespace toolkr::sim

@@ -1,7 +1,7 @@
 // FS 'F' and FS 'C' commands of the fiscal coupon: opening a CF or CNF, item sale with the
 // settings of the next item, discounts and surcharges, cancellations, totalization, payments
-// and their reversal, closing. The document lives in SimState; registers 046 and 056 show its
-// kind.
+// and their reversal, closing. The coupon lives in SimState; registers 046 and 056 show its
+// kind, and the printer's open document and COO counter are shared with its other documents.
 
 #include "link/Frame.h"
 #include "sim/CommandFamilies.h"
@@ -99,10 +99,29 @@ std::optional<DocumentAdjustment> adjustment(Fields& fields, std::size_t width) 
     return result;
 }
 
+// The printer's open document follows the coupon: registers 046 and 056 hold its kind, and
+// the other documents see it open.
 void showKind(SimState& state) {
-    const std::string kind(1, state.fiscalDocument().kind());
-    state.setRegister(46, kind);
-    state.setRegister(56, kind);
+    const char kind = state.fiscalDocument().kind();
+    state.setRegister(46, std::string(1, kind));
+    state.setRegister(56, std::string(1, kind));
+    state.setOpenDocument(kind == FiscalDocument::kFiscal      ? "CF"
+                          : kind == FiscalDocument::kNonFiscal ? "CNF"
+                                                               : "");
+}
+
+// The refusal of an opening while another document is open.
+int documentOpenError(const std::string& open) {
+    if (open == "CNF") {
+        return kCnfOpen;
+    }
+    if (open == "RG") {
+        return kReportOpen;
+    }
+    if (open == "CCD") {
+        return kCcdOpen;
+    }
+    return kCfOpen;
 }
 
 bool fiscalOpen(const FiscalDocument& document) {
@@ -161,10 +180,15 @@ Bytes openDocument(SimState& state, const Request& request, char kind) {
     if (!fields.complete()) {
         return answer(request, kErrorParameter);
     }
-    int coo = 0;
-    const int error = state.fiscalDocument().open(kind, coo);
+    if (!state.openDocument().empty()) {
+        return answer(request, documentOpenError(state.openDocument()));
+    }
+    const int error = state.fiscalDocument().open(kind);
+    if (error != kDocumentOk) {
+        return answer(request, error);
+    }
     showKind(state);
-    return answer(request, error, digits(coo, 6));
+    return answer(request, kDocumentOk, digits(state.nextCoo(), 6));
 }
 
 Bytes sellItem(SimState& state, const Request& request) {

@@ -41,15 +41,14 @@ std::int64_t FiscalDocument::paidWith(int method) const {
     return found == payments_.end() ? 0 : found->second;
 }
 
-int FiscalDocument::open(char kind, int& coo) {
+int FiscalDocument::open(char kind) {
     if (kind_ == kFiscal) {
         return kCfOpen;
     }
     if (kind_ != kNone) {
         return kCnfOpen;
     }
-    *this = FiscalDocument{kind, coo_ + 1};
-    coo = coo_;
+    *this = FiscalDocument{kind};
     return kDocumentOk;
 }
 
@@ -234,7 +233,7 @@ int FiscalDocument::finish() {
 }
 
 void FiscalDocument::cancel() {
-    *this = FiscalDocument{kNone, coo_};
+    *this = FiscalDocument{};
 }
 
 }  // namespace toolkr::sim

@@ -1,8 +1,10 @@
 #pragma once
 
-// The document the simulated printer has open: a fiscal coupon (CF) or a non-fiscal coupon
+// The coupon the simulated printer has open: a fiscal coupon (CF) or a non-fiscal coupon
 // (CNF) with its items, discounts and surcharges, totalization and payments. Amounts are in
 // cents; every operation answers the printer's error code (0 when accepted), never throws.
+// Which document is open and the COO counter are the printer's, shared with its other
+// documents (SimState::openDocument, SimState::nextCoo).
 
 #include <cstdint>
 #include <map>
@@ -18,6 +20,8 @@ enum DocumentError : int {
     kOperationValueZero = 77,          // "Valor da operação não pode ser zero"
     kCfOpen = 78,                      // "CF aberto"
     kCnfOpen = 79,                     // "CNF aberto"
+    kCcdOpen = 80,                     // "CCD aberto"
+    kReportOpen = 81,                  // "RG aberto"
     kCfNotOpen = 82,                   // "CF não aberto"
     kCnfNotOpen = 83,                  // "CNF não aberto"
     kAlreadyTotalized = 87,            // "Documento já totalizado"
@@ -102,8 +106,8 @@ class FiscalDocument {
     std::int64_t paid() const;
     std::int64_t paidWith(int method) const;
 
-    // A new document of `kind`, numbered with the next COO.
-    int open(char kind, int& coo);
+    // A new coupon of `kind`; refused while one is open.
+    int open(char kind);
     int sell(DocumentItem item, const DocumentAdjustment& adjustment);
     int adjustItem(int number, const DocumentAdjustment& adjustment);
     int cancelItem(int number);
@@ -118,10 +122,8 @@ class FiscalDocument {
     int finish();
     void cancel();
 
-    int lastCoo() const { return coo_; }
-
   private:
-    FiscalDocument(char kind, int coo) : kind_(kind), coo_(coo) {}
+    explicit FiscalDocument(char kind) : kind_(kind) {}
 
     // The item `number` (1-based) that can still change, or an error.
     int changeableItem(int number, DocumentItem*& item);
@@ -129,7 +131,6 @@ class FiscalDocument {
 
     char kind_ = kNone;
     Phase phase_ = Phase::Selling;
-    int coo_ = 0;
     std::vector<DocumentItem> items_;
     DocumentAdjustment subtotalAdjustment_;
     bool hasSubtotalAdjustment_ = false;

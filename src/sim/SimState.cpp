@@ -15,12 +15,45 @@ std::size_t nibbleIndex(int nibble) {
 bool validBit(int nibble, int bit) {
     return nibble >= 1 && nibble <= 14 && (bit == 1 || bit == 2 || bit == 4 || bit == 8);
 }
+
+char bcd(int value) {
+    return static_cast<char>(((value / 10) % 10) << 4 | value % 10);
+}
 }  // namespace
+
+std::string mfdRegistrationRecord(const std::string& identification, int user, int day, int month,
+                                  int year, int hour, int minute, int second, bool daylightSaving) {
+    constexpr std::size_t kIdentification = 20, kRecord = 32;
+    std::string record = identification.substr(0, kIdentification);
+    record.resize(kIdentification, ' ');
+    record += static_cast<char>(user);
+    record += bcd(day);
+    record += bcd(month);
+    record += bcd(year % 100);
+    record += static_cast<char>(bcd(hour) | (daylightSaving ? 0x80 : 0));
+    record += bcd(minute);
+    record += bcd(second);
+    record.resize(kRecord, '\0');
+    return record;
+}
 
 SimState::SimState(int modelNumber)
     : model_(modelNumber),
       registers_(defaultRegisters(modelNumber)),
-      mfdSerial_(simMfdSerial(modelNumber)) {}
+      mfdSerial_(simMfdSerial(modelNumber)) {
+    // An MFD replaced on a summer afternoon, and the current one.
+    std::string earlier = mfdSerial_;
+    earlier.back() = earlier.back() == '0' ? '9' : static_cast<char>(earlier.back() - 1);
+    mfdRegistrations_ = {
+        mfdRegistrationRecord(earlier, 1, 5, 2, 2021, 13, 45, 10, true),
+        mfdRegistrationRecord(mfdSerial_, 1, 20, 7, 2023, 9, 30, 0),
+    };
+}
+
+void SimState::setOpenDocument(std::string kind) {
+    openDocument_ = std::move(kind);
+    setStatusBit(kNibbleDocument, kBitDocumentOpen, !openDocument_.empty());
+}
 
 const std::string& SimState::storedRegister(int number) const {
     static const std::string empty;

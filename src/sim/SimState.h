@@ -6,6 +6,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace toolkr::sim {
 
@@ -65,7 +66,22 @@ class SimState {
 
     const std::string& mfdSerial() const { return mfdSerial_; }
 
-    // The fiscal or non-fiscal coupon in progress, and the COO counter.
+    // The MFDs registered in this printer, oldest first, as the memory read FS 'R' 201
+    // "0010002" lists them: 32 bytes a record (identification, user, BCD date and time).
+    // A new printer lists an earlier MFD and its current one.
+    std::vector<std::string>& mfdRegistrations() { return mfdRegistrations_; }
+    const std::vector<std::string>& mfdRegistrations() const { return mfdRegistrations_; }
+
+    // The document in progress: empty for none, otherwise its kind ("RG" for a management
+    // report). The status shows "Documento aberto" while one is.
+    const std::string& openDocument() const { return openDocument_; }
+    void setOpenDocument(std::string kind);
+
+    // The COO of the last document printed; each new document takes the next.
+    int lastCoo() const { return lastCoo_; }
+    int nextCoo() { return ++lastCoo_; }
+
+    // The fiscal or non-fiscal coupon in progress: items, totals and payments.
     FiscalDocument& fiscalDocument() { return fiscalDocument_; }
     const FiscalDocument& fiscalDocument() const { return fiscalDocument_; }
 
@@ -81,10 +97,21 @@ class SimState {
     bool clockInoperative_ = false;
     std::chrono::seconds clockOffset_{0};
     std::string mfdSerial_;
+    std::vector<std::string> mfdRegistrations_;
+    std::string openDocument_;
+    int lastCoo_ = 0;
     FiscalDocument fiscalDocument_;
 };
 
 // Status bits the simulator itself drives.
 constexpr int kNibbleRtc = 14, kBitRtcError = 2;
+constexpr int kNibbleDocument = 7, kBitDocumentOpen = 2;
+
+// One MFD registration record of 32 bytes: the identification (20 characters), the user
+// number, then day, month, year, hour, minute and second as BCD bytes; the hour's top bit
+// marks daylight-saving time.
+std::string mfdRegistrationRecord(const std::string& identification, int user, int day, int month,
+                                  int year, int hour, int minute, int second,
+                                  bool daylightSaving = false);
 
 }  // namespace toolkr::sim

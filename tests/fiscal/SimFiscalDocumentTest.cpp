@@ -65,9 +65,8 @@ TEST(SimDocumentAmounts, ItemTotalsInCents) {
 
 TEST(SimDocumentAmounts, SaleTotalizationPaymentsAndReversal) {
     FiscalDocument document;
-    int coo = 0;
-    ASSERT_EQ(document.open(FiscalDocument::kFiscal, coo), kDocumentOk);
-    EXPECT_EQ(coo, 1);
+    ASSERT_EQ(document.open(FiscalDocument::kFiscal), kDocumentOk);
+    EXPECT_EQ(document.open(FiscalDocument::kNonFiscal), kCfOpen);
     ASSERT_EQ(document.sell(item(2000, 3, 500, 2), {}), kDocumentOk);                  // 10,00
     ASSERT_EQ(document.sell(item(1000, 3, 300, 2), {false, false, 50}), kDocumentOk);  // 2,50
     ASSERT_EQ(document.sell(item(1000, 3, 700, 2), {}), kDocumentOk);
@@ -90,8 +89,7 @@ TEST(SimDocumentAmounts, SaleTotalizationPaymentsAndReversal) {
     EXPECT_EQ(document.paidWith(3), 700);
     ASSERT_EQ(document.finish(), kDocumentOk);
     EXPECT_EQ(document.kind(), FiscalDocument::kNone);
-    ASSERT_EQ(document.open(FiscalDocument::kNonFiscal, coo), kDocumentOk);
-    EXPECT_EQ(coo, 2);
+    ASSERT_EQ(document.open(FiscalDocument::kNonFiscal), kDocumentOk);
 }
 
 // A printer driven by the tool's own frames.
@@ -204,6 +202,18 @@ TEST_F(SimFiscal, RefusesStepsOutOfOrder) {
     const Bytes answer = printer.receive(badBitmap, printer.speed()).joined();
     EXPECT_EQ(std::string(answer.begin() + 3, answer.begin() + 6), "177");
     EXPECT_EQ(error(Frame::fs('F', 201).raw("01000")), "188");
+}
+
+TEST_F(SimFiscal, SharesTheOpenDocumentAndTheCooWithTheOtherDocuments) {
+    // A management report holds the printer: no coupon opens until it is closed.
+    EXPECT_EQ(send(Frame::fs('F', 230).raw("01")).substr(9, 6), "000001");
+    EXPECT_EQ(error(OpenCouponFrame(OpeningMode::FiscalCoupon, {})), "081");
+    EXPECT_EQ(error(Frame::fs('F', 232)), "000");
+    EXPECT_EQ(send(OpenCouponFrame(OpeningMode::FiscalCoupon, {})).substr(9, 6), "000002");
+    EXPECT_TRUE(printer.statusBit(kNibbleDocument, kBitDocumentOpen));
+    EXPECT_EQ(error(Frame::fs('F', 230).raw("01")), "078");
+    EXPECT_EQ(error(CancelDocumentFrame(false)), "000");
+    EXPECT_FALSE(printer.statusBit(kNibbleDocument, kBitDocumentOpen));
 }
 
 TEST_F(SimFiscal, CancellingADocumentOfEitherKind) {
