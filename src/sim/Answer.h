@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/PrinterErrors.h"
+
 // How the simulated printer lays out its answers. Every answer starts with the lead byte
 // kAnswerLead (6, ACK) and has no trailing byte: the tool takes register text up to the
 // first zero byte of the response buffer, so anything after the text would become part of it.
@@ -25,14 +27,6 @@ namespace toolkr::sim {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t kAnswerLead = 6;
-
-// Printer error codes the simulator gives on its own.
-constexpr int kErrorChecksum = 24;     // "Erro no verificador da comunicação"
-constexpr int kErrorUnsupported = 14;  // "Comando não suportado"
-constexpr int kErrorIndex = 40;        // "Índice inválido"
-constexpr int kErrorClock = 140;       // "Relógio inoperante"
-constexpr int kErrorBaudRate = 186;    // "Baud rate não permitido"
-constexpr int kErrorParameter = 188;   // "Parâmetro fora dos limites"
 
 // An FS answer with `error` (0 = accepted) for the command whose code byte is `command`,
 // followed by `values` from byte 9.

@@ -20,6 +20,6 @@ void installReportCommands(CommandRegistry& commands);    // FS 'F' 235: X readi
 void installTableCommands(CommandRegistry& commands);     // FS 'C' 202..205, FS 'M' 206
 // FS 'F' 234 Z reduction, FS 'F' 230..232 management report, FS 'R' 201 registration list
 void installReportsWindowCommands(CommandRegistry& commands);
-void installFiscalCommands(CommandRegistry& commands);    // the fiscal coupon's steps
+void installFiscalCommands(CommandRegistry& commands);  // the fiscal coupon's steps
 
 }  // namespace toolkr::sim

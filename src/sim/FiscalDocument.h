@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/PrinterErrors.h"
+
 // The coupon the simulated printer has open: a fiscal coupon (CF) or a non-fiscal coupon
 // (CNF) with its items, discounts and surcharges, totalization and payments. Amounts are in
 // cents; every operation answers the printer's error code (0 when accepted), never throws.
@@ -12,42 +14,6 @@
 #include <vector>
 
 namespace toolkr::sim {
-
-// Error codes of the printer's table that a document step can give.
-enum DocumentError : int {
-    kDocumentOk = 0,
-    kItemLimit = 32,                   // "Limite de itens atingido"
-    kOperationValueZero = 77,          // "Valor da operação não pode ser zero"
-    kCfOpen = 78,                      // "CF aberto"
-    kCnfOpen = 79,                     // "CNF aberto"
-    kCcdOpen = 80,                     // "CCD aberto"
-    kReportOpen = 81,                  // "RG aberto"
-    kCfNotOpen = 82,                   // "CF não aberto"
-    kCnfNotOpen = 83,                  // "CNF não aberto"
-    kAlreadyTotalized = 87,            // "Documento já totalizado"
-    kRateNotProgrammed = 90,           // "Totalizador sem alíquota programada"
-    kDescriptionMissing = 92,          // "Campo de descrição ausente"
-    kPriceOrQuantityZero = 93,         // "VU ou quantidade em zero"
-    kItemNotSold = 94,                 // "Item ainda não vendido"
-    kAdjustmentZero = 95,              // "Desconto ou acréscimo não pode ser zero"
-    kItemHasAdjustment = 96,           // "Item já possui desconto ou acréscimo"
-    kItemCancelled = 97,               // "Item cancelado"
-    kAdjustmentOverGross = 100,        // "Desconto ou acréscimo supera valor bruto"
-    kGrossZero = 102,                  // "Valor bruto zero"
-    kItemWithoutAdjustment = 107,      // "Item não possui desconto"
-    kPartNotBelowTotal = 111,          // "Quantidade a cancelar deve ser inferior a total"
-    kSubtotalWithoutAdjustment = 113,  // "Subtotal não possui desconto ou acréscimo"
-    kNotTotalizing = 114,              // "Não em fase de totalização"
-    kNotSelling = 115,                 // "Não em fase de venda ou totalização"
-    kAdjustmentOverSubtotal = 117,     // "Valor do desconto ou acréscimo supera subtotal"
-    kMethodNotProgrammed = 118,        // "Meio de pagamento não programado"
-    kNotPaying = 119,                  // "Não em fase de pagamento ou totalização"
-    kNotFinishing = 120,               // "Não em fase de finalização de documento"
-    kPaymentUnknown = 134,             // "Informações sobre o pagamento não disponíveis"
-    kSameMethod = 166,                 // "Meio de pagamento estornado é igual ao efetivado"
-    kBitmapIndex = 177,                // "Indice do bitmap inválido"
-    kUnitBlank = 185,                  // "Campo de unidade em branco"
-};
 
 // A discount (negative) or surcharge (positive), by value in cents or by percentage in
 // hundredths of a percent ("1250" is 12,50%).

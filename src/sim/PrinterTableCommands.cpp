@@ -33,21 +33,6 @@ constexpr std::uint8_t kProgramTotalizerName = 204;
 constexpr std::uint8_t kProgramReportName = 205;
 constexpr std::uint8_t kSetFirstLinked = 206;
 
-// Error codes of the printer's table commands.
-constexpr int kErrorMitOnly = 17;             // "Operação habilitada apenas em MIT"
-constexpr int kErrorBlank = 30;               // "Caracter não estampável ou em branco"
-constexpr int kErrorAllTaxRates = 33;         // "Todos os totalizadores fiscais já estão ..."
-constexpr int kErrorTaxRateSet = 34;          // "Totalizador fiscal já programado"
-constexpr int kErrorAllTotalizers = 35;       // "Todos os totalizadores não fiscais já ..."
-constexpr int kErrorTotalizerSet = 36;        // "Totalizador não fiscal já programado"
-constexpr int kErrorAllReports = 37;          // "Todos os relatórios gerenciais já estão ..."
-constexpr int kErrorReportSet = 38;           // "Relatório gerencial já programado"
-constexpr int kErrorPaymentSet = 39;          // "Meio de pagamento já programado"
-constexpr int kErrorPaymentIndex = 41;        // "Índice do meio de pagamento inválido"
-constexpr int kErrorPaymentNameUsed = 151;    // "Descrição do pagamento já utilizada"
-constexpr int kErrorTotalizerNameUsed = 152;  // "Descrição do totalizador já utilizada"
-constexpr int kErrorReportNameUsed = 153;     // "Descrição do RG já utilizada"
-
 // A name table as the printer keeps it, with how it refuses what does not fit.
 struct NameTable {
     int reg;

@@ -26,14 +26,6 @@ constexpr std::uint8_t kCloseReport = 232;
 constexpr std::uint8_t kZReduction = 234;
 constexpr std::uint8_t kMemoryRead = 201;
 
-constexpr int kErrorNoDate = 19;         // "Data inexistente"
-constexpr int kErrorCfOpen = 78;         // "CF aberto"
-constexpr int kErrorCnfOpen = 79;        // "CNF aberto"
-constexpr int kErrorCcdOpen = 80;        // "CCD aberto"
-constexpr int kErrorReportOpen = 81;     // "RG aberto"
-constexpr int kErrorReportNotOpen = 85;  // "RG não aberto"
-constexpr int kErrorReducedToday = 89;   // "Já emitiu RZ de hoje"
-
 constexpr int kNibbleReduction = 4, kBitReducedToday = 8, kBitReductionPending = 4;
 constexpr int kNibbleDay = 3, kBitFiscalDay = 1;
 
@@ -78,15 +70,15 @@ void recordInMfd(SimState& state, std::size_t bytes) {
 
 int documentOpenError(const std::string& kind) {
     if (kind == kManagementReport) {
-        return kErrorReportOpen;
+        return kReportOpen;
     }
     if (kind == "CNF") {
-        return kErrorCnfOpen;
+        return kCnfOpen;
     }
     if (kind == "CCD") {
-        return kErrorCcdOpen;
+        return kCcdOpen;
     }
-    return kErrorCfOpen;
+    return kCfOpen;
 }
 
 // "ddmmyyhhmmss" as the register 075 form "ddmmyyyyhhmmss", or nothing for a moment that
