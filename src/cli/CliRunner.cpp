@@ -45,11 +45,16 @@ void printUsage(QTextStream& out, const CliCommands& commands) {
            "  --yes                responde Sim às perguntas\n"
            "  --help               mostra esta ajuda\n\n"
            "Comandos:\n";
+    const auto headOf = [](const CliCommand& command) {
+        return command.arguments.isEmpty() ? command.name
+                                           : command.name + QLatin1Char(' ') + command.arguments;
+    };
+    qsizetype width = 0;
     for (const auto& command : commands) {
-        const QString head =
-            command.name +
-            (command.arguments.isEmpty() ? QString() : QLatin1Char(' ') + command.arguments);
-        out << "  " << head.leftJustified(20) << ' ' << command.summary << '\n';
+        width = std::max(width, headOf(command).size());
+    }
+    for (const auto& command : commands) {
+        out << "  " << headOf(command).leftJustified(width) << "  " << command.summary << '\n';
     }
     out.flush();
 }
