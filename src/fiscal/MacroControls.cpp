@@ -67,6 +67,7 @@ MacroControls::MacroControls(Session& session, TfmFiscal& window)
     connect(runs_, &QLineEdit::textChanged, this, &MacroControls::keepRunCountInRange);
     pause_->setEnabled(false);
     stop_->setEnabled(false);
+    paintLed(Qt::white);
 }
 
 MacroControls::~MacroControls() {

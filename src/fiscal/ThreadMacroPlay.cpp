@@ -94,6 +94,10 @@ void ThreadMacroPlay::run() {
     }
 }
 
+bool ThreadMacroPlay::stopRequested() const {
+    return stop_ || link_.terminating();
+}
+
 void ThreadMacroPlay::adjust(Bytes& frame, const MacroFile::Header& header) const {
     if (frame.size() < 4 || frame[0] != kFs || frame[1] != 'F') {
         return;
@@ -177,14 +181,14 @@ int ThreadMacroPlay::sendWithRetries(std::size_t length) {
     Clock& clock = link_.clock();
     int checksumRetries = 0;
     for (;;) {
-        if (stop_) {
+        if (stopRequested()) {
             return -1;
         }
         link_.SendFrame(link_.request().data(), length);
         int count = link_.ReadResponse(WaitDefault);
         for (int wait = 0; count == 0 && wait < 3; ++wait) {
             clock.sleepMs(1000);
-            if (stop_) {
+            if (stopRequested()) {
                 return -1;
             }
             count = link_.ReadResponse(WaitShort);
@@ -211,7 +215,7 @@ bool ThreadMacroPlay::waitPrintEnd() {
     Clock& clock = link_.clock();
     const std::uint8_t poll[] = {kGs, kStatusCommand};
     for (;;) {
-        if (stop_) {
+        if (stopRequested()) {
             return false;
         }
         link_.SendFrame(poll, sizeof poll);

@@ -42,6 +42,8 @@ class ThreadMacroPlay {
   private:
     using Bytes = MacroFile::Bytes;
 
+    // A stop asked for by the window, or the program closing.
+    bool stopRequested() const;
     void adjust(Bytes& frame, const MacroFile::Header& header) const;
     bool play(const Bytes& frame);
     int sendWithRetries(std::size_t length);

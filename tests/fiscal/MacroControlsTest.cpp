@@ -5,9 +5,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <set>
 
 namespace toolkr::testing {
 namespace {
@@ -88,6 +91,32 @@ TEST_F(MacroControlsTest, RecordsWhatTheWindowSendsUntilStopped) {
     EXPECT_FALSE(enabled("btMacroStop"));
     EXPECT_FALSE(window().findChild<QTimer*>(QStringLiteral("TimerLEDREC"))->isActive());
     EXPECT_EQ(read(path("venda.b2k")), QByteArray(":KR-35     \r\nQV:32\r\n[FS]F[235]0\r\n:FIM:"));
+}
+
+TEST_F(MacroControlsTest, LedBlinksInTheColourOfTheState) {
+    QLabel* led = control<QLabel>(window(), "ledREC");
+    // The colours the LED takes over a few blink periods, once the blink of the previous state
+    // has passed.
+    const auto coloursSeen = [&] {
+        std::set<QRgb> seen;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 2500) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            if (timer.elapsed() > 800) {
+                seen.insert(led->property("ledColour").value<QColor>().rgb());
+            }
+        }
+        return seen;
+    };
+    const QRgb white = QColor(Qt::white).rgb();
+    messages.choose(path("venda.b2k"));
+    click(window(), "btMacroRec");
+    EXPECT_EQ(coloursSeen(), (std::set<QRgb>{white, QColor(255, 0, 0).rgb()}));
+    click(window(), "btMacroPause");
+    EXPECT_EQ(coloursSeen(), (std::set<QRgb>{white, QColor(242, 176, 77).rgb()}));
+    click(window(), "btMacroStop");
+    EXPECT_EQ(led->property("ledColour").value<QColor>().rgb(), white);
 }
 
 TEST_F(MacroControlsTest, HidingTheWindowStopsTheRecording) {
