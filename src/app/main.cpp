@@ -7,6 +7,7 @@
 #include "app/TfmVisualizacao.h"
 #include "app/ThreadTestaImpr.h"
 #include "config/TfmPrgLote.h"
+#include "fiscal/MacroControls.h"
 #include "fiscal/TfmFiscal.h"
 #include "link/Models.h"
 #include "link/TraceFile.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
     });
 
     TfmFiscal fiscal(session, &window);
+    MacroControls macroControls(session, fiscal);  // declared after the window: gone first
     window.setWindowOpener(QStringLiteral("btFiscal"), [&fiscal] {
         fiscal.show();
         fiscal.raise();

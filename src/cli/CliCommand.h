@@ -49,6 +49,7 @@ void addDetectionCommands(CliCommands& commands);
 void addPrinterTableCommands(CliCommands& commands);
 void addReportCommands(CliCommands& commands);
 void addCouponCommands(CliCommands& commands);
+void addMacroCommands(CliCommands& commands);
 
 CliCommands allCliCommands();
 

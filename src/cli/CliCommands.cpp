@@ -9,6 +9,7 @@ CliCommands allCliCommands() {
     addPrinterTableCommands(commands);
     addReportCommands(commands);
     addCouponCommands(commands);
+    addMacroCommands(commands);
     return commands;
 }
 

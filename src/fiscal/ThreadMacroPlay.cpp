@@ -1,0 +1,250 @@
+#include "fiscal/ThreadMacroPlay.h"
+
+#include "app/Session.h"
+#include "link/CheckResponse.h"
+#include "link/Frame.h"
+#include "link/Link.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace toolkr {
+namespace {
+
+constexpr std::uint8_t kOpenFiscalCoupon = 200;
+constexpr std::uint8_t kSellItem = 201;
+constexpr std::uint8_t kCardReceipt = 212;
+constexpr std::uint8_t kCardReceiptFollowUp = 218;
+constexpr std::uint8_t kOpenNonFiscalCoupon = 219;
+constexpr std::uint8_t kXReading = 235;
+constexpr std::uint8_t kOpenTicketCoupon = 237;
+constexpr std::uint8_t kTicketItem = 238;
+constexpr std::uint8_t kStatusCommand = 6;
+constexpr int kPrintingBit = 2;  // nibble 6, bit 1: the printer is still printing
+
+int decimalValue(char c) {
+    return c >= '0' && c <= '9' ? c - '0' : 0;
+}
+
+bool isDigits(const std::uint8_t* bytes, std::size_t count) {
+    return std::all_of(bytes, bytes + count, [](std::uint8_t b) { return b >= '0' && b <= '9'; });
+}
+
+int hexValue(std::uint8_t c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return 0;
+}
+
+}  // namespace
+
+ThreadMacroPlay::ThreadMacroPlay(Session& session, QByteArray file, int runs, Hooks hooks)
+    : session_(session),
+      link_(session.link),
+      file_(std::move(file)),
+      runs_(runs),
+      hooks_(std::move(hooks)),
+      quantityDecimals_(session.fiscalTables.lists().quantityDecimals()),
+      priceDecimals_(session.fiscalTables.lists().priceDecimals()) {}
+
+ThreadMacroPlay::~ThreadMacroPlay() {
+    requestStop();
+    join();
+}
+
+void ThreadMacroPlay::start() {
+    thread_ = std::thread([this] { run(); });
+}
+
+void ThreadMacroPlay::join() {
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) {
+        thread_.join();
+    }
+}
+
+void ThreadMacroPlay::run() {
+    const std::string_view data(file_.constData(), static_cast<std::size_t>(file_.size()));
+    const MacroFile::Header header = MacroFile::ReadHeader(data);
+    bool ended = false;
+    for (int run = 1; run <= runs_ && !ended; ++run) {
+        std::size_t pos = header.firstLine;
+        // The last byte alone is no line: a file cut short after its CR is not read past.
+        while (!ended && pos + 1 < data.size() && !MacroFile::AtEndMark(data, pos)) {
+            Bytes frame = MacroFile::DecodeFrameLine(data, pos);
+            if (frame.empty()) {
+                continue;
+            }
+            adjust(frame, header);
+            ended = !play(frame);
+        }
+        if (!ended && hooks_.runsLeft) {
+            hooks_.runsLeft(runs_ - run);
+        }
+    }
+    link_.setTrafficDisplay(true);
+    if (hooks_.finished) {
+        hooks_.finished();
+    }
+}
+
+bool ThreadMacroPlay::stopRequested() const {
+    return stop_ || link_.terminating();
+}
+
+void ThreadMacroPlay::adjust(Bytes& frame, const MacroFile::Header& header) const {
+    if (frame.size() < 4 || frame[0] != kFs || frame[1] != 'F') {
+        return;
+    }
+    // Fields are only touched when the recorded frame holds them whole (checksum after them).
+    const auto holds = [&](std::size_t first, std::size_t width) {
+        return frame.size() > first + width;
+    };
+    const int recordedQuantity = decimalValue(header.quantityDecimals);
+    const int recordedPrice = decimalValue(header.priceDecimals);
+    switch (frame[2]) {
+        case kCardReceipt:
+            if (holds(7, 6)) {
+                const std::string coo = session_.lastCoo();
+                std::copy_n(coo.begin(), std::min<std::size_t>(coo.size(), 6), frame.begin() + 7);
+            }
+            break;
+        case kCardReceiptFollowUp:
+            if (holds(3, 6)) {
+                const std::string coo = session_.lastCcdCoo();
+                std::copy_n(coo.begin(), std::min<std::size_t>(coo.size(), 6), frame.begin() + 3);
+            }
+            break;
+        case kSellItem:
+            if (holds(5, 7)) {
+                MacroFile::ShiftDecimals(&frame[5], 7, recordedQuantity, quantityDecimals_);
+            }
+            if (holds(12, 8)) {
+                MacroFile::ShiftDecimals(&frame[12], 8, recordedPrice, priceDecimals_);
+            }
+            break;
+        case kTicketItem:
+            if (holds(5, 8)) {
+                MacroFile::ShiftDecimals(&frame[5], 8, recordedPrice, priceDecimals_);
+            }
+            break;
+        default:
+            return;
+    }
+    frame.back() = FrameChecksum(frame.data(), frame.size() - 1);
+}
+
+bool ThreadMacroPlay::play(const Bytes& frame) {
+    if (frame.size() > link_.request().size()) {
+        link_.messages().error(
+            QStringLiteral("Linha do arquivo de comandos longa demais (%1 bytes).")
+                .arg(frame.size()));
+        return false;
+    }
+    std::memcpy(link_.request().data(), frame.data(), frame.size());
+    const int count = sendWithRetries(frame.size());
+    if (count <= 0) {
+        if (count == 0) {
+            // Silent printer: say so rather than end without a word.
+            CheckResponse(link_.messages(), 0, link_.response().data(), true);
+        }
+        return false;
+    }
+    const auto& response = link_.response();
+    if (std::memcmp(response.data() + 3, "000", 3) != 0) {
+        CheckResponse(link_.messages(), count, response.data(), true);
+        if (!link_.messages().ask(QStringLiteral("Deseja continuar?"), QStringLiteral("Erro"))) {
+            return false;
+        }
+    }
+    const bool fiscal = frame.size() > 3 && frame[0] == kFs && frame[1] == 'F';
+    if (fiscal) {
+        takeDocumentNumbers(frame[2], count);
+    }
+    if (fiscal && frame[2] == kXReading) {
+        link_.setTrafficDisplay(false);
+        const bool ended = waitPrintEnd();
+        link_.setTrafficDisplay(true);
+        return ended;
+    }
+    return true;
+}
+
+// The answer's byte count; 0 when the printer stayed silent, -1 when a stop was asked for.
+int ThreadMacroPlay::sendWithRetries(std::size_t length) {
+    Clock& clock = link_.clock();
+    int checksumRetries = 0;
+    for (;;) {
+        if (stopRequested()) {
+            return -1;
+        }
+        link_.SendFrame(link_.request().data(), length);
+        int count = link_.ReadResponse(WaitDefault);
+        for (int wait = 0; count == 0 && wait < 3; ++wait) {
+            clock.sleepMs(1000);
+            if (stopRequested()) {
+                return -1;
+            }
+            count = link_.ReadResponse(WaitShort);
+        }
+        if (count == 0) {
+            return 0;
+        }
+        const char* code = reinterpret_cast<const char*>(link_.response().data() + 3);
+        if (std::memcmp(code, "140", 3) == 0) {
+            clock.sleepMs(1000);
+            continue;
+        }
+        if (std::memcmp(code, "024", 3) == 0 && checksumRetries < 4) {
+            ++checksumRetries;
+            clock.sleepMs(100);
+            link_.PurgePort();
+            continue;
+        }
+        return count;
+    }
+}
+
+bool ThreadMacroPlay::waitPrintEnd() {
+    Clock& clock = link_.clock();
+    const std::uint8_t poll[] = {kGs, kStatusCommand};
+    for (;;) {
+        if (stopRequested()) {
+            return false;
+        }
+        link_.SendFrame(poll, sizeof poll);
+        if (link_.ReadResponse(WaitDefault) == 0) {
+            clock.sleepMs(1000);
+            if (link_.ReadResponse(WaitDefault) == 0) {
+                CheckResponse(link_.messages(), 0, link_.response().data(), true);
+                return false;
+            }
+        }
+        if ((hexValue(link_.response()[6]) & kPrintingBit) == 0) {
+            return true;
+        }
+        clock.sleepMs(50);
+    }
+}
+
+void ThreadMacroPlay::takeDocumentNumbers(std::uint8_t code, int count) {
+    const auto& response = link_.response();
+    // A refused answer may hold no number: only six digits are taken.
+    if (count < 15 || !isDigits(response.data() + 9, 6)) {
+        return;
+    }
+    const std::string coo(reinterpret_cast<const char*>(response.data() + 9), 6);
+    if (code == kOpenFiscalCoupon || code == kOpenNonFiscalCoupon || code == kOpenTicketCoupon) {
+        session_.setLastCoo(coo);
+    } else if (code == kCardReceipt) {
+        session_.setLastCcdCoo(coo);
+    }
+}
+
+}  // namespace toolkr
