@@ -176,8 +176,7 @@ void MacroControls::blink() {
     paintLed(ledLit_ && state != MacroIdle ? stateColour(state) : QColor(Qt::white));
 }
 
-void MacroControls::paintLed(const QColor& colour) {
-    const int size = led_->width();
+QPixmap ledPixmap(const QColor& colour, int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -185,8 +184,11 @@ void MacroControls::paintLed(const QColor& colour) {
     painter.setPen(Qt::gray);
     painter.setBrush(colour);
     painter.drawEllipse(1, 1, size - 2, size - 2);
-    painter.end();
-    led_->setPixmap(pixmap);
+    return pixmap;
+}
+
+void MacroControls::paintLed(const QColor& colour) {
+    led_->setPixmap(ledPixmap(colour, led_->width()));
     led_->setProperty("ledColour", colour);
 }
 

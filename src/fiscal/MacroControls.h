@@ -2,7 +2,9 @@
 
 #include "fiscal/MacroRecorder.h"
 
+#include <QColor>
 #include <QObject>
+#include <QPixmap>
 
 #include <memory>
 
@@ -12,6 +14,9 @@ class QPushButton;
 class QTimer;
 
 namespace toolkr {
+
+// The round LED of the macro recorder in one colour.
+QPixmap ledPixmap(const QColor& colour, int size);
 
 class Session;
 class TfmFiscal;

@@ -1,5 +1,7 @@
 #include "fiscal/TfmFiscal.h"
 
+#include "fiscal/MacroControls.h"
+
 #include "app/Session.h"
 #include "fiscal/CouponSteps.h"
 #include "fiscal/LoadFiscalTables.h"
@@ -34,17 +36,6 @@ constexpr int kLedBlinkMs = 250;
 bool loadsTables(const QString& buttonName) {
     return buttonName == QLatin1String("btRegistroCNF") || buttonName == QLatin1String("btCCD") ||
            buttonName == QLatin1String("btRG") || buttonName == QLatin1String("btRegistroCFBP");
-}
-
-QPixmap ledPixmap(const QColor& colour, int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::gray);
-    painter.setBrush(colour);
-    painter.drawEllipse(1, 1, size - 2, size - 2);
-    return pixmap;
 }
 
 }  // namespace
