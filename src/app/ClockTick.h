@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Session.h"
+#include "session/PrinterSession.h"
 
 #include <QDateTime>
 #include <QString>

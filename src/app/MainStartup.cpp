@@ -1,6 +1,6 @@
 #include "app/MainStartup.h"
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "app/Startup.h"
 #include "app/TfmMain.h"
 

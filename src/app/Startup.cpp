@@ -1,6 +1,6 @@
 #include "app/Startup.h"
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "platform/SettingsStore.h"
 
 #include <sys/resource.h>
@@ -71,12 +71,12 @@ StartupSettings initialiseSettings(SettingsStore& settings) {
 }
 
 StartupSettings initialiseSession(Session& session, const QDir& workBase) {
-    session.setLastCoo("000000");
-    session.setLastCcdCoo("000000");
+    session.printer.setLastCoo("000000");
+    session.printer.setLastCcdCoo("000000");
     createWorkFolders(workBase);
     const StartupSettings settings = initialiseSettings(session.settings);
     session.stateIndex = settings.stateIndex;
-    session.link.printer().update([](PrinterInfo& info) { info.serialNumber = "????????"; });
+    session.printer.link.printer().update([](PrinterInfo& info) { info.serialNumber = "????????"; });
     return settings;
 }
 

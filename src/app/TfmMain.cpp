@@ -2,8 +2,8 @@
 
 #include "app/ClockTick.h"
 #include "app/Lamps.h"
-#include "app/OfflineMode.h"
-#include "app/Session.h"
+#include "detection/OfflineMode.h"
+#include "session/Session.h"
 #include "app/SpeedMenu.h"
 #include "link/CmdKR11.h"
 #include "platform/Clock.h"
@@ -29,9 +29,9 @@ constexpr int kLampSize = 18;
 constexpr int kClockIntervalMs = 1000;
 
 // Buttons whose window only makes sense once the model is known.
-bool needsModel(const QString& buttonName) {
-    return buttonName == QLatin1String("btGravaUSR") || buttonName == QLatin1String("btProgLote") ||
-           buttonName == QLatin1String("btProgramacao");
+bool needsModel(MainWindowButton button) {
+    return button == MainWindowButton::GravaUSR || button == MainWindowButton::ProgLote ||
+           button == MainWindowButton::Programacao;
 }
 }  // namespace
 
@@ -76,15 +76,23 @@ TfmMain::TfmMain(Session& session, QWidget* parent)
         session_.settings.writeInt(QStringLiteral("HorarioVerao"), checked ? 1 : 0);
     });
     connect(ui_->btSair, &QPushButton::clicked, this, &QWidget::close);
-    for (QPushButton* button : {ui_->btRelatorios, ui_->btVisualizarCOM, ui_->btGravaUSR,
-                                ui_->btProgLote, ui_->btProgramacao, ui_->btIntervencao,
-                                ui_->btCheques, ui_->btSensores, ui_->btFiscal, ui_->btStatus}) {
-        openers_[button->objectName()] = nullptr;
-        connect(button, &QPushButton::clicked, this,
-                [this, name = button->objectName()] { openWindow(name); });
+    const std::pair<QPushButton*, MainWindowButton> openerButtons[] = {
+        {ui_->btRelatorios, MainWindowButton::Relatorios},
+        {ui_->btVisualizarCOM, MainWindowButton::VisualizarCOM},
+        {ui_->btGravaUSR, MainWindowButton::GravaUSR},
+        {ui_->btProgLote, MainWindowButton::ProgLote},
+        {ui_->btProgramacao, MainWindowButton::Programacao},
+        {ui_->btIntervencao, MainWindowButton::Intervencao},
+        {ui_->btCheques, MainWindowButton::Cheques},
+        {ui_->btSensores, MainWindowButton::Sensores},
+        {ui_->btFiscal, MainWindowButton::Fiscal},
+        {ui_->btStatus, MainWindowButton::Status}};
+    static_assert(std::size(openerButtons) == ButtonHandlers<MainWindowButton>::kCount);
+    for (const auto& [button, key] : openerButtons) {
+        connect(button, &QPushButton::clicked, this, [this, key] { openWindow(key); });
     }
 
-    detector_ = std::make_unique<OfflineDetector>(session_.link.printer(), *this);
+    detector_ = std::make_unique<OfflineDetector>(session_.printer.link.printer(), *this);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
@@ -148,7 +156,7 @@ void TfmMain::StartDetection() {
     repaint();
     QCoreApplication::processEvents();
     stopDetection();
-    session_.link.ClosePort();
+    session_.printer.link.ClosePort();
     if (detector_) {
         detector_->start();
     }
@@ -247,7 +255,7 @@ void TfmMain::ShowStatusLine(const QString& text) {
 
 void TfmMain::chooseModel(int index) {
     const OfflineChoice choice = offlineModelChoice(ui_->cbModelo->itemText(index));
-    session_.link.printer().update([&](PrinterInfo& info) { info.model = choice.model; });
+    session_.printer.link.printer().update([&](PrinterInfo& info) { info.model = choice.model; });
     ui_->StatusBar->setText(choice.statusText);
     ui_->btCheques->setEnabled(choice.chequesEnabled);
 }
@@ -264,7 +272,7 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfmMain::showSpeedMenu() {
-    const PrinterInfo printer = session_.link.printer().snapshot();
+    const PrinterInfo printer = session_.printer.link.printer().snapshot();
     const QList<QAction*> entries = speedMenu_->actions();
     for (qsizetype i = 0; i < entries.size(); ++i) {
         entries[i]->setVisible(speedOffered(kMenuSpeeds[static_cast<std::size_t>(i)],
@@ -274,12 +282,12 @@ void TfmMain::showSpeedMenu() {
 }
 
 void TfmMain::chooseSpeed(int speed) {
-    if (speedChoiceIgnored(speed, session_.link.printer().snapshot().portType)) {
+    if (speedChoiceIgnored(speed, session_.printer.link.printer().snapshot().portType)) {
         return;
     }
     // The printer moves to its new speed (or refused, with its message shown); either way
     // the search finds it again.
-    CmdKR11::ChangePrinterSpeed(session_.link, speed);
+    CmdKR11::ChangePrinterSpeed(session_.printer.link, speed);
     StartDetection();
 }
 
@@ -302,10 +310,10 @@ void TfmMain::disableClockTick() {
 }
 
 void TfmMain::onClockTick() {
-    PrinterClock printerClock = session_.printerClock();
+    PrinterClock printerClock = session_.printer.printerClock();
     const ClockTickTexts texts = clockTick(session_.clock.now(), daylightSaving(), printerClock,
-                                           session_.link.printer().connected());
-    session_.setPrinterClock(printerClock);
+                                           session_.printer.link.printer().connected());
+    session_.printer.setPrinterClock(printerClock);
     for (const ClockLabels& labels : clockLabels_) {
         if (labels.pcTime) {
             labels.pcTime->setText(texts.pcTime);
@@ -321,28 +329,25 @@ void TfmMain::onClockTick() {
 
 // --- other windows
 
-bool TfmMain::setWindowOpener(const QString& buttonName, std::function<void()> open) {
-    const auto it = openers_.find(buttonName);
-    if (it == openers_.end()) {
-        return false;
-    }
-    it->second = std::move(open);
-    return true;
+void TfmMain::setWindowOpener(MainWindowButton button, std::function<void()> open) {
+    openers_.set(button, std::move(open));
 }
 
-void TfmMain::openWindow(const QString& buttonName) {
-    const auto it = openers_.find(buttonName);
-    if (it == openers_.end() || !it->second) {
+void TfmMain::enableInterventionButton() {
+    ui_->btIntervencao->setEnabled(true);
+}
+
+void TfmMain::openWindow(MainWindowButton button) {
+    if (!openers_.has(button)) {
         return;
     }
-    if (needsModel(buttonName) && session_.link.printer().model() == ModelNone) {
+    if (needsModel(button) && session_.printer.link.printer().model() == ModelNone) {
         return;
     }
-    if (buttonName == QLatin1String("btIntervencao")) {
+    if (button == MainWindowButton::Intervencao) {
         ui_->btIntervencao->setEnabled(false);
     }
-    const std::function<void()> open = it->second;  // the opener may replace itself
-    open();
+    openers_.run(button);
 }
 
 void TfmMain::setAttachedWindow(QWidget* window) {

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "app/DetectionView.h"
-#include "app/Detector.h"
+#include "detection/DetectionView.h"
+#include "detection/Detector.h"
+#include "ui/ButtonHandlers.h"
+#include "ui/ClockDisplay.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -24,9 +25,24 @@ namespace toolkr {
 class PortMap;
 class Session;
 
+// The main window's buttons that open another window.
+enum class MainWindowButton {
+    Relatorios,     // "btRelatorios"
+    VisualizarCOM,  // "btVisualizarCOM": shows the viewer or hides it
+    GravaUSR,       // "btGravaUSR": only with a known model
+    ProgLote,       // "btProgLote": only with a known model
+    Programacao,    // "btProgramacao": only with a known model
+    Intervencao,    // "btIntervencao": disables itself first; its window enables it again
+    Cheques,        // "btCheques"
+    Sensores,       // "btSensores"
+    Fiscal,         // "btFiscal"
+    Status,         // "btStatus"
+    Count
+};
+
 // The main window: the link state found by detection, the offline model choice, the
 // printer's speed change, the one-second clock and the buttons that open every other window.
-class TfmMain final : public QWidget, public DetectionView {
+class TfmMain final : public QWidget, public DetectionView, public ClockDisplay {
     Q_OBJECT
 
   public:
@@ -64,21 +80,16 @@ class TfmMain final : public QWidget, public DetectionView {
     void ShowStatusLine(const QString& text) override;
 
     // --- the one-second clock
-    // Labels that receive the PC time, the printer time and their difference on every
-    // tick; any may be null, and a label that is destroyed is dropped.
-    void addClockLabels(QLabel* pcTime, QLabel* printerTime, QLabel* difference);
-    // The windows that show the clocks enable the tick while they are shown and disable it
-    // when hidden; it runs while at least one of them is shown.
-    void enableClockTick();
-    void disableClockTick();
+    void addClockLabels(QLabel* pcTime, QLabel* printerTime, QLabel* difference) override;
+    void enableClockTick() override;
+    void disableClockTick() override;
 
     // --- other windows
-    // What a button does to show its window: "btRelatorios", "btVisualizarCOM" (shows the
-    // viewer or hides it), "btGravaUSR", "btProgLote", "btProgramacao", "btIntervencao",
-    // "btCheques", "btSensores", "btFiscal", "btStatus". False for any other name.
-    // "btGravaUSR", "btProgLote" and "btProgramacao" open only when a model is known;
-    // "btIntervencao" disables itself first and its window enables it again.
-    bool setWindowOpener(const QString& buttonName, std::function<void()> open);
+    // What a button does to show its window.
+    void setWindowOpener(MainWindowButton button, std::function<void()> open);
+    bool hasWindowOpener(MainWindowButton button) const { return openers_.has(button); }
+    // Enables the intervention button again (its window does so when it hides).
+    void enableInterventionButton();
     // A window kept at the main window's left edge, directly below it, while it is visible.
     void setAttachedWindow(QWidget* window);
 
@@ -99,7 +110,7 @@ class TfmMain final : public QWidget, public DetectionView {
     void chooseSpeed(int speed);
     void chooseModel(int index);
     void onClockTick();
-    void openWindow(const QString& buttonName);
+    void openWindow(MainWindowButton button);
     void followWithAttachedWindow();
     // Runs `work` now on the window thread, or queues it there from any other thread.
     void onWindowThread(std::function<void()> work);
@@ -113,7 +124,7 @@ class TfmMain final : public QWidget, public DetectionView {
     bool restarting_ = false;
     int clockUsers_ = 0;
     std::vector<ClockLabels> clockLabels_;
-    std::map<QString, std::function<void()>> openers_;
+    ButtonHandlers<MainWindowButton> openers_;
     QPointer<QWidget> attachedWindow_;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/StatusReading.h"
+#include "detection/StatusReading.h"
 
 #include <QPointer>
 #include <QWidget>

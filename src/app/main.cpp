@@ -1,14 +1,10 @@
 // toolkr: the windowed service tool.
+#include "app/AppWindows.h"
 #include "app/MainStartup.h"
-#include "app/Session.h"
-#include "app/StartupOptions.h"
+#include "session/Session.h"
+#include "session/StartupOptions.h"
 #include "app/TfmMain.h"
-#include "app/TfmStatus.h"
-#include "app/TfmVisualizacao.h"
-#include "app/ThreadTestaImpr.h"
-#include "config/TfmPrgLote.h"
-#include "fiscal/MacroControls.h"
-#include "fiscal/TfmFiscal.h"
+#include "detection/ThreadTestaImpr.h"
 #include "link/Models.h"
 #include "link/TraceFile.h"
 #include "platform/Clock.h"
@@ -16,7 +12,6 @@
 #include "platform/PosixSerialPort.h"
 #include "platform/QtMessages.h"
 #include "platform/SettingsStore.h"
-#include "reports/TfmRelatorios.h"
 #include "sim/SimModels.h"
 #include "sim/SimPort.h"
 #include "sim/SimPrinter.h"
@@ -88,36 +83,15 @@ int main(int argc, char** argv) {
                     ports.opener ? *ports.opener : *ports.devices);
     session.options = options;
 
-    // The main window first; every other window is created after it and plugs into it
-    // through setWindowOpener, addClockLabels and setAttachedWindow.
+    // The main window first; every other window is created after it and plugs into it.
     TfmMain window(session);
     if (!ports.opener) {
         window.setPortMap(&portMap);  // the simulated printer is no device
     }
     window.setDetector(std::make_unique<ThreadTestaImpr>(
-        session.link, window, [&session] { session.fiscalTables.markStale(); }));
+        session.printer.link, window, [&session] { session.printer.fiscalTables.markStale(); }));
     // Every other window after the main one, each plugged into its button.
-    TfmVisualizacao viewer(session.link, &window);
-    window.setWindowOpener(QStringLiteral("btVisualizarCOM"), [&] { viewer.toggle(&window); });
-    window.setAttachedWindow(&viewer);
-    TfmStatus status(session.link);
-    window.setWindowOpener(QStringLiteral("btStatus"), [&] { status.showFor(&window); });
-    TfmPrgLote prgLote(session, &window);
-    window.setWindowOpener(QStringLiteral("btProgLote"), [&prgLote] { prgLote.open(); });
-    TfmRelatorios reports(session, window);
-    window.setWindowOpener(QStringLiteral("btRelatorios"), [&reports] {
-        reports.show();
-        reports.raise();
-        reports.activateWindow();
-    });
-
-    TfmFiscal fiscal(session, &window);
-    MacroControls macroControls(session, fiscal);  // declared after the window: gone first
-    window.setWindowOpener(QStringLiteral("btFiscal"), [&fiscal] {
-        fiscal.show();
-        fiscal.raise();
-        fiscal.activateWindow();
-    });
+    AppWindows windows(session, window);
 
     window.show();
 
@@ -125,7 +99,7 @@ int main(int argc, char** argv) {
     if (!options.traceFile.isEmpty()) {
         trace = std::make_unique<TraceFile>(systemClock(), options.traceFile);
         if (trace->isOpen()) {
-            session.link.addObserver(trace.get());
+            session.printer.link.addObserver(trace.get());
         } else {
             warn(QStringLiteral("--trace %1: %2").arg(options.traceFile, trace->errorString()));
         }
@@ -136,11 +110,11 @@ int main(int argc, char** argv) {
         {QApplication::applicationDirPath(), QStringLiteral(TOOLKR_VERSION), QDir::current()});
     const int result = QApplication::exec();
 
-    session.link.setTerminating(true);
+    session.printer.link.setTerminating(true);
     window.stopDetection();
-    session.link.ClosePort();
+    session.printer.link.ClosePort();
     if (trace) {
-        session.link.removeObserver(trace.get());
+        session.printer.link.removeObserver(trace.get());
     }
     return result;
 }

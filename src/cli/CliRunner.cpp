@@ -1,6 +1,7 @@
 #include "cli/CliRunner.h"
 
-#include "app/Session.h"
+#include "link/LinkTurn.h"
+#include "session/Session.h"
 #include "cli/CliCommand.h"
 #include "link/Models.h"
 #include "link/TraceFile.h"
@@ -165,21 +166,23 @@ int runCli(const QStringList& arguments, CliEnvironment& environment) {
                                .arg(options.trace, trace->errorString()));
             return ExitRefused;
         }
-        session.link.addObserver(trace.get());
+        session.printer.link.addObserver(trace.get());
     }
 
     CliContext context{session,         environment.out,
                        environment.err, opener == &devices ? &map : nullptr,
                        options.port,    options.speed};
+    // One command at a time on the link: everything it sends runs under one turn.
+    const LinkTurn turn = session.printer.link.waitTurn();
     if (command->needsPrinter && !ConnectPrinter(context, command->identify)) {
         return ExitRefused;
     }
     const int exitCode = command->run(context, options.arguments);
     environment.out.flush();
     environment.err.flush();
-    session.link.ClosePort();
+    session.printer.link.ClosePort();
     if (trace) {
-        session.link.removeObserver(trace.get());
+        session.printer.link.removeObserver(trace.get());
     }
     return exitCode;
 }

@@ -7,7 +7,7 @@
 //   toolkr-cli --port COM1 --speed 9600 coupon pay Dinheiro 10,00
 //   toolkr-cli --port COM1 --speed 9600 coupon close --message "Volte sempre!"
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "cli/CliCommand.h"
 #include "cli/CouponArguments.h"
 #include "fiscal/ClosingCommands.h"
@@ -53,8 +53,8 @@ bool twoDigits(const QString& text) {
 // The printer's lists for the steps that name a rate or a payment method; a failed reading
 // leaves the fixed tax entries, as in the windows.
 FiscalTableLists tables(CliContext& cli) {
-    LoadFiscalTables(cli.session.link, cli.session.fiscalTables);
-    return cli.session.fiscalTables.lists();
+    LoadFiscalTables(cli.session.printer.link, cli.session.printer.fiscalTables);
+    return cli.session.printer.fiscalTables.lists();
 }
 
 // An entry named by its text in one of `lists`, or a two-digit code as it is.
@@ -137,7 +137,7 @@ int open(CliContext& cli, const CouponArguments& args) {
     const auto mode = args.has(QStringLiteral("--cnf")) ? CmdKR11::OpeningMode::NonFiscalCoupon
                                                         : CmdKR11::OpeningMode::FiscalCoupon;
     std::string coo;
-    const StepResult step = openCouponStep(cli.session.link, mode, consumer, coo);
+    const StepResult step = openCouponStep(cli.session.printer.link, mode, consumer, coo);
     if (step == StepResult::Accepted) {
         cli.out << "COO: " << QString::fromStdString(coo) << '\n';
     }
@@ -191,7 +191,7 @@ int sell(CliContext& cli, const CouponArguments& args) {
     } else if (args.has(QStringLiteral("--truncate"))) {
         sale.calculation = 'T';
     }
-    return result(sellItemStep(cli.session.link, sale));
+    return result(sellItemStep(cli.session.printer.link, sale));
 }
 
 int adjustItem(CliContext& cli, const CouponArguments& args) {
@@ -203,7 +203,7 @@ int adjustItem(CliContext& cli, const CouponArguments& args) {
     if (adjustment.kind == AdjustmentKind::None) {
         return usage(cli, QStringLiteral("informe --surcharge ou --discount"));
     }
-    return result(adjustSoldItemStep(cli.session.link, *item, adjustment));
+    return result(adjustSoldItemStep(cli.session.printer.link, *item, adjustment));
 }
 
 int cancel(CliContext& cli, const CouponArguments& args) {
@@ -237,7 +237,7 @@ int cancel(CliContext& cli, const CouponArguments& args) {
         }
         quantity = *digits;
     }
-    return result(cancelStep(cli.session.link, target->second.first, item, quantity));
+    return result(cancelStep(cli.session.printer.link, target->second.first, item, quantity));
 }
 
 int totalize(CliContext& cli, const CouponArguments& args) {
@@ -246,7 +246,7 @@ int totalize(CliContext& cli, const CouponArguments& args) {
         return ExitUsage;
     }
     std::string subtotal;
-    const StepResult step = totalizeStep(cli.session.link, adjustment, subtotal);
+    const StepResult step = totalizeStep(cli.session.printer.link, adjustment, subtotal);
     if (step == StepResult::Accepted) {
         cli.out << "Subtotal: " << amountText(subtotal) << '\n';
     }
@@ -271,7 +271,7 @@ int pay(CliContext& cli, const CouponArguments& args) {
     }
     CmdKR11::Balance balance;
     const StepResult step =
-        payStep(cli.session.link, *code, *value, args.value(QStringLiteral("--text")), balance);
+        payStep(cli.session.printer.link, *code, *value, args.value(QStringLiteral("--text")), balance);
     if (step == StepResult::Accepted) {
         cli.out << "Saldo: " << balance.sign << amountText(balance.digits) << '\n';
     }
@@ -290,7 +290,7 @@ int reverse(CliContext& cli, const CouponArguments& args) {
     if (!value) {
         return ExitUsage;
     }
-    return result(reversePaymentStep(cli.session.link, *cancelled, *replacement, *value,
+    return result(reversePaymentStep(cli.session.printer.link, *cancelled, *replacement, *value,
                                      lines(args, QStringLiteral("--text"))));
 }
 
@@ -303,7 +303,7 @@ int close(CliContext& cli, const CouponArguments& args) {
             return usage(cli, QStringLiteral("--bitmap aceita de 1 a 5"));
         }
     }
-    return result(closeStep(cli.session.link, args.has(QStringLiteral("--additional")), bitmap,
+    return result(closeStep(cli.session.printer.link, args.has(QStringLiteral("--additional")), bitmap,
                             lines(args, QStringLiteral("--message"))));
 }
 

@@ -1,9 +1,9 @@
 // Finding the printer: the `detect` command and the connection every other command makes.
 
-#include "app/Identification.h"
-#include "app/NullDetectionView.h"
-#include "app/Session.h"
-#include "app/ThreadTestaImpr.h"
+#include "detection/Identification.h"
+#include "detection/NullDetectionView.h"
+#include "session/Session.h"
+#include "detection/ThreadTestaImpr.h"
 #include "cli/CliCommand.h"
 #include "link/Models.h"
 #include "platform/Messages.h"
@@ -15,7 +15,7 @@ namespace {
 
 // 0 when a printer answered on the ports and speeds the options allow.
 int search(CliContext& cli) {
-    Link& link = cli.session.link;
+    Link& link = cli.session.printer.link;
     const QStringList ports = cli.port.isEmpty() ? EnumeratePorts(link) : QStringList{cli.port};
     std::vector<int> speeds(std::begin(kDetectionSpeeds), std::end(kDetectionSpeeds));
     if (cli.speed != 0) {
@@ -32,7 +32,7 @@ int detect(CliContext& cli, const QStringList&) {
         cli.session.messages.error(QStringLiteral("Não existe impressora!"));
         return ExitRefused;
     }
-    Link& link = cli.session.link;
+    Link& link = cli.session.printer.link;
     const PrinterInfo info = link.printer().snapshot();
     const ModelEntry* model = modelByNumber(info.model);
     const QString port = QString::fromStdString(link.portName());
@@ -56,7 +56,7 @@ int detect(CliContext& cli, const QStringList&) {
 }  // namespace
 
 bool ConnectPrinter(CliContext& cli, bool identify) {
-    Link& link = cli.session.link;
+    Link& link = cli.session.printer.link;
     if (!cli.port.isEmpty() && cli.speed != 0) {
         if (link.OpenPort(cli.port.toStdString(), cli.speed) != 0) {
             cli.session.messages.error(QString::fromStdString(link.lastOpenError()));

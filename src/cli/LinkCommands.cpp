@@ -1,7 +1,7 @@
 // Commands on registers, status, speed and the X reading.
 
-#include "app/Session.h"
-#include "app/StatusReading.h"
+#include "session/Session.h"
+#include "detection/StatusReading.h"
 #include "cli/CliCommand.h"
 #include "link/CmdKR11.h"
 #include "platform/Clock.h"
@@ -24,7 +24,7 @@ bool checkRegister(const QStringList& args, QTextStream& err) {
 }
 
 int readRegister(CliContext& cli, const QStringList& args) {
-    const std::string text = CmdKR11::ReadRegister(cli.session.link, args[0].toStdString());
+    const std::string text = CmdKR11::ReadRegister(cli.session.printer.link, args[0].toStdString());
     cli.out << fromCp1252(text) << '\n';
     return ExitOk;
 }
@@ -32,7 +32,7 @@ int readRegister(CliContext& cli, const QStringList& args) {
 // What the status window shows: the nibbles, the labels of the set bits, then the date of
 // the last fiscal-memory record and the taxpayer's registers.
 int status(CliContext& cli, const QStringList&) {
-    const StatusReading reading = ReadFiscalStatus(cli.session.link);
+    const StatusReading reading = ReadFiscalStatus(cli.session.printer.link);
     if (!reading.answered) {
         cli.session.messages.error(QStringLiteral("ERRO DE COMUNICAÇÃO!"));
         return ExitRefused;
@@ -53,7 +53,7 @@ int status(CliContext& cli, const QStringList&) {
 }
 
 int xReading(CliContext& cli, const QStringList&) {
-    Link& link = cli.session.link;
+    Link& link = cli.session.printer.link;
     if (!CmdKR11::PrintXReading(link)) {
         return ExitRefused;
     }
@@ -77,7 +77,7 @@ bool checkSpeed(const QStringList& args, QTextStream& err) {
 }
 
 int speed(CliContext& cli, const QStringList& args) {
-    return CmdKR11::ChangePrinterSpeed(cli.session.link, args[0].toInt()) ? ExitOk : ExitRefused;
+    return CmdKR11::ChangePrinterSpeed(cli.session.printer.link, args[0].toInt()) ? ExitOk : ExitRefused;
 }
 
 bool noArguments(const QStringList& args, QTextStream& err) {

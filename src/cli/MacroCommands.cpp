@@ -1,6 +1,6 @@
 // The macro player from the command line: plays a recorded macro file a number of times.
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "cli/CliCommand.h"
 #include "fiscal/MacroFile.h"
 #include "fiscal/ThreadMacroPlay.h"
@@ -58,11 +58,11 @@ bool check(const QStringList& args, QTextStream& err) {
 
 // The printer's decimals, as the fiscal window would have loaded them with its tables.
 void takePrinterDecimals(Session& session) {
-    const std::string decimals = CmdKR11::ReadRegister(session.link, "139");
+    const std::string decimals = CmdKR11::ReadRegister(session.printer.link, "139");
     if (decimals.size() >= 2) {
-        FiscalTableLists lists = session.fiscalTables.lists();
+        FiscalTableLists lists = session.printer.fiscalTables.lists();
         lists.decimals = QString::fromLatin1(decimals.substr(0, 2));
-        session.fiscalTables.setLists(lists, session.fiscalTables.loaded());
+        session.printer.fiscalTables.setLists(lists, session.printer.fiscalTables.loaded());
     }
 }
 
@@ -91,7 +91,7 @@ int play(CliContext& cli, const QStringList& args) {
         cli.out << "Execuções restantes: " << left << '\n';
         cli.out.flush();
     };
-    Link& link = cli.session.link;
+    Link& link = cli.session.printer.link;
     link.MacroState() = MacroPlaying;
     ThreadMacroPlay player(cli.session, contents, parsed.runs, std::move(hooks));
     player.run();

@@ -1,6 +1,6 @@
 // Commands on the printer's tables: tax rates, payment methods, report and totalizer names.
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "cli/CliCommand.h"
 #include "config/TableInput.h"
 #include "config/TableOperations.h"
@@ -77,7 +77,7 @@ bool checkNoArguments(const QStringList& args, QTextStream& err) {
 int tables(CliContext& cli, const QStringList&) {
     for (const TableTitle& table : kTables) {
         TableSheet sheet = newSheet(table.kind);
-        if (!ReadTableSheet(cli.session.link, sheet)) {
+        if (!ReadTableSheet(cli.session.printer.link, sheet)) {
             cli.session.messages.error(QStringLiteral("Erro ao ler programação da IF!"));
             return ExitRefused;
         }

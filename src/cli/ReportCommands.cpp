@@ -1,14 +1,14 @@
 // Commands of the reports window: the Z reduction, the MFD's occupation and size, and the
 // configuration printout.
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "cli/CliCommand.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "reports/ConfigurationReport.h"
 #include "reports/MfdInfo.h"
 #include "reports/ReportOperations.h"
-#include "reports/ReportTurn.h"
+#include "link/LinkTurn.h"
 
 namespace toolkr {
 
@@ -23,11 +23,11 @@ bool noArguments(const QStringList& args, QTextStream& err) {
 }
 
 int zReduction(CliContext& cli, const QStringList&) {
-    Link& link = cli.session.link;
+    Link& link = cli.session.printer.link;
     if (!PrinterPresent(link) || !ConfirmZReduction(cli.session.messages)) {
         return ExitRefused;
     }
-    std::optional<ReportTurn> turn = ReportTurn::takeOrTell(link);
+    std::optional<LinkTurn> turn = link.turnOrTell();
     if (!turn) {
         return ExitRefused;
     }
@@ -39,7 +39,7 @@ int zReduction(CliContext& cli, const QStringList&) {
 }
 
 int mfdInfo(CliContext& cli, const QStringList&) {
-    std::optional<ReportTurn> turn = ReportTurn::takeOrTell(cli.session.link);
+    std::optional<LinkTurn> turn = cli.session.printer.link.turnOrTell();
     if (!turn) {
         return ExitRefused;
     }
@@ -57,7 +57,7 @@ int mfdInfo(CliContext& cli, const QStringList&) {
 }
 
 int configReport(CliContext& cli, const QStringList&) {
-    std::optional<ReportTurn> turn = ReportTurn::takeOrTell(cli.session.link);
+    std::optional<LinkTurn> turn = cli.session.printer.link.turnOrTell();
     if (!turn) {
         return ExitRefused;
     }

@@ -1,8 +1,9 @@
 #include "config/TableOperations.h"
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "config/TableCommands.h"
 #include "config/TableInput.h"
+#include "link/LinkTurn.h"
 #include "platform/Messages.h"
 
 namespace toolkr {
@@ -41,19 +42,23 @@ using ProgramName = bool (*)(Link&, std::string_view, std::string_view);
 
 SendOutcome sendName(Session& session, ProgramName program, const QString& numberText,
                      const QString& nameText) {
+    const std::optional<LinkTurn> turn = session.printer.link.turnOrTell();
+    if (!turn) {
+        return SendOutcome::NotSent;
+    }
     std::string number;
     std::string name;
     if (!prepare(session, numberText, CmdKR11::kTableNameCount, number, &nameText, &name)) {
         return SendOutcome::NotSent;
     }
-    session.fiscalTables.markStale();
-    return outcome(program(session.link, number, name));
+    session.printer.fiscalTables.markStale();
+    return outcome(program(session.printer.link, number, name));
 }
 
 }  // namespace
 
 bool requirePrinter(Session& session) {
-    if (!session.link.printer().connected()) {
+    if (!session.printer.link.printer().connected()) {
         session.messages.error(QStringLiteral("Não existe impressora!"));
         return false;
     }
@@ -62,6 +67,10 @@ bool requirePrinter(Session& session) {
 
 SendOutcome SendTaxRate(Session& session, const QString& numberText, const QString& rateText,
                         bool iss) {
+    const std::optional<LinkTurn> turn = session.printer.link.turnOrTell();
+    if (!turn) {
+        return SendOutcome::NotSent;
+    }
     std::string number;
     if (!prepare(session, numberText, CmdKR11::kTaxRateCount, number)) {
         return SendOutcome::NotSent;
@@ -71,32 +80,40 @@ SendOutcome SendTaxRate(Session& session, const QString& numberText, const QStri
         session.messages.error(problem);
         return SendOutcome::NotSent;
     }
-    session.fiscalTables.markStale();
-    return outcome(CmdKR11::ProgramTaxRate(session.link, number, iss ? '1' : '0', rate));
+    session.printer.fiscalTables.markStale();
+    return outcome(CmdKR11::ProgramTaxRate(session.printer.link, number, iss ? '1' : '0', rate));
 }
 
 SendOutcome SendPaymentMethod(Session& session, const QString& numberText,
                               const QString& nameText) {
+    const std::optional<LinkTurn> turn = session.printer.link.turnOrTell();
+    if (!turn) {
+        return SendOutcome::NotSent;
+    }
     std::string number;
     std::string name;
     if (!prepare(session, numberText, CmdKR11::kTableNameCount, number, &nameText, &name)) {
         return SendOutcome::NotSent;
     }
-    session.fiscalTables.markStale();
-    if (!session.options.fp && CmdKR11::ReadNonLinkedCount(session.link) != 1) {
+    session.printer.fiscalTables.markStale();
+    if (!session.options.fp && CmdKR11::ReadNonLinkedCount(session.printer.link) != 1) {
         // Its refusal (outside technical intervention) is shown; the method is sent anyway.
-        CmdKR11::SetFirstLinkedPaymentMethod(session.link, kFirstLinkedDefault);
+        CmdKR11::SetFirstLinkedPaymentMethod(session.printer.link, kFirstLinkedDefault);
     }
-    return outcome(CmdKR11::ProgramPaymentMethod(session.link, number, name));
+    return outcome(CmdKR11::ProgramPaymentMethod(session.printer.link, number, name));
 }
 
 SendOutcome SendFirstLinkedPaymentMethod(Session& session, const QString& numberText) {
+    const std::optional<LinkTurn> turn = session.printer.link.turnOrTell();
+    if (!turn) {
+        return SendOutcome::NotSent;
+    }
     std::string number;
     if (!prepare(session, numberText, CmdKR11::kTableNameCount, number)) {
         return SendOutcome::NotSent;
     }
-    session.fiscalTables.markStale();
-    return outcome(CmdKR11::SetFirstLinkedPaymentMethod(session.link, number));
+    session.printer.fiscalTables.markStale();
+    return outcome(CmdKR11::SetFirstLinkedPaymentMethod(session.printer.link, number));
 }
 
 SendOutcome SendReportName(Session& session, const QString& number, const QString& name) {
@@ -108,6 +125,10 @@ SendOutcome SendTotalizerName(Session& session, const QString& number, const QSt
 }
 
 bool ReadTableSheet(Link& link, TableSheet& sheet) {
+    const std::optional<LinkTurn> turn = link.turnOrTell();
+    if (!turn) {
+        return false;
+    }
     switch (sheet.kind) {
         case TableKind::TaxRates: {
             CmdKR11::TaxRates rates;

@@ -1,6 +1,6 @@
 #include "config/TfmPrgLote.h"
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "config/TableGrid.h"
 #include "config/TableOperations.h"
 #include "link/CmdKR11.h"
@@ -127,8 +127,8 @@ void TfmPrgLote::open() {
     ui_->mePrimFPVinc->setEnabled(session_.options.fp);
     ui_->btEnviarPrimFPVinc->setEnabled(session_.options.fp);
     dialogFolder_ = QDir(session_.programDirectory).filePath(QStringLiteral("c2k"));
-    if (session_.link.printer().connected()) {
-        cnpj_ = CmdKR11::ReadRegister(session_.link, "090");
+    if (session_.printer.link.printer().connected()) {
+        cnpj_ = CmdKR11::ReadRegister(session_.printer.link, "090");
     }
     show();
     raise();
@@ -218,7 +218,7 @@ bool TfmPrgLote::readTable(TableKind kind) {
     setSheet(shown);
     table->repaint();
 
-    const bool read = ReadTableSheet(session_.link, shown);
+    const bool read = ReadTableSheet(session_.printer.link, shown);
     if (!read) {
         putFixedNames(shown);
     }
@@ -237,7 +237,7 @@ void TfmPrgLote::readTab(TableKind kind) {
     const bool read = readTable(kind);
     setReadButtonsEnabled(true);
     if (read) {
-        CmdKR11::Beep(session_.link);
+        CmdKR11::Beep(session_.printer.link);
     }
 }
 
@@ -263,7 +263,7 @@ void TfmPrgLote::readAll() {
     setReadButtonsEnabled(true);
     ui_->btLerTodos->setEnabled(true);
     if (read) {
-        CmdKR11::Beep(session_.link);
+        CmdKR11::Beep(session_.printer.link);
     }
 }
 
@@ -310,7 +310,7 @@ void TfmPrgLote::sendTaxRate() {
         readTable(TableKind::TaxRates);
     }
     ui_->meAliq->setText(kNoRateTyped);
-    CmdKR11::Beep(session_.link);
+    CmdKR11::Beep(session_.printer.link);
 }
 
 void TfmPrgLote::sendFirstLinked() {
@@ -318,7 +318,7 @@ void TfmPrgLote::sendFirstLinked() {
         return;
     }
     readTable(TableKind::PaymentMethods);
-    CmdKR11::Beep(session_.link);
+    CmdKR11::Beep(session_.printer.link);
 }
 
 void TfmPrgLote::sendPaymentMethod() {
@@ -331,7 +331,7 @@ void TfmPrgLote::sendPaymentMethod() {
         readTable(TableKind::PaymentMethods);
     }
     ui_->meDescFP->clear();
-    CmdKR11::Beep(session_.link);
+    CmdKR11::Beep(session_.printer.link);
 }
 
 void TfmPrgLote::sendReportName() {
@@ -343,7 +343,7 @@ void TfmPrgLote::sendReportName() {
         readTable(TableKind::ReportNames);
     }
     ui_->meDescRG->clear();
-    CmdKR11::Beep(session_.link);
+    CmdKR11::Beep(session_.printer.link);
 }
 
 void TfmPrgLote::sendTotalizerName() {
@@ -356,7 +356,7 @@ void TfmPrgLote::sendTotalizerName() {
         readTable(TableKind::TotalizerNames);
     }
     ui_->meDescCNFNV->clear();
-    CmdKR11::Beep(session_.link);
+    CmdKR11::Beep(session_.printer.link);
 }
 
 // --- keys and cursor

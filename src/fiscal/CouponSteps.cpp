@@ -30,17 +30,17 @@ std::optional<char> openDocument(Link& link, const QString& noDocument,
 
 }  // namespace
 
-bool printerReady(Link& link) {
+std::optional<LinkTurn> printerReady(Link& link) {
     if (!link.printer().connected()) {
         link.messages().error(QStringLiteral("Não existe impressora!"));
-        return false;
+        return std::nullopt;
     }
     // The player owns the link while it sends a recorded sequence.
     if (link.MacroState() == MacroPlaying) {
         link.messages().error(QStringLiteral("Envio de seqüência de comandos em andamento!"));
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return link.turnOrTell();
 }
 
 std::optional<std::string> chosenCode(Messages& messages, const CodedList& list, int index) {
@@ -54,7 +54,8 @@ std::optional<std::string> chosenCode(Messages& messages, const CodedList& list,
 
 StepResult openCouponStep(Link& link, CmdKR11::OpeningMode mode,
                           const std::optional<ConsumerFields>& consumer, std::string& coo) {
-    if (!printerReady(link)) {
+    const std::optional<LinkTurn> turn = printerReady(link);
+    if (!turn) {
         return StepResult::NotSent;
     }
     CmdKR11::ConsumerData data;
@@ -71,7 +72,8 @@ StepResult openCouponStep(Link& link, CmdKR11::OpeningMode mode,
 }
 
 StepResult sellItemStep(Link& link, const SaleRequest& sale) {
-    if (!printerReady(link)) {
+    const std::optional<LinkTurn> turn = printerReady(link);
+    if (!turn) {
         return StepResult::NotSent;
     }
     CmdKR11::SaleItem item{sale.taxCode,
@@ -108,7 +110,8 @@ StepResult sellItemStep(Link& link, const SaleRequest& sale) {
 }
 
 StepResult adjustSoldItemStep(Link& link, const std::string& item, const Adjustment& adjustment) {
-    if (!printerReady(link)) {
+    const std::optional<LinkTurn> turn = printerReady(link);
+    if (!turn) {
         return StepResult::NotSent;
     }
     return sent(CmdKR11::AdjustSoldItem(link, item, adjustment));
@@ -116,7 +119,8 @@ StepResult adjustSoldItemStep(Link& link, const std::string& item, const Adjustm
 
 StepResult cancelStep(Link& link, CancelTarget target, const std::string& item,
                       const std::string& quantity) {
-    if (!printerReady(link)) {
+    const std::optional<LinkTurn> turn = printerReady(link);
+    if (!turn) {
         return StepResult::NotSent;
     }
     const std::optional<char> kind =
@@ -147,7 +151,8 @@ StepResult cancelStep(Link& link, CancelTarget target, const std::string& item,
 }
 
 StepResult totalizeStep(Link& link, const Adjustment& adjustment, std::string& subtotal) {
-    if (!printerReady(link)) {
+    const std::optional<LinkTurn> turn = printerReady(link);
+    if (!turn) {
         return StepResult::NotSent;
     }
     const std::optional<char> kind =
@@ -160,7 +165,8 @@ StepResult totalizeStep(Link& link, const Adjustment& adjustment, std::string& s
 
 StepResult payStep(Link& link, const std::string& method, const std::string& value,
                    const QString& text, CmdKR11::Balance& balance) {
-    if (!printerReady(link)) {
+    const std::optional<LinkTurn> turn = printerReady(link);
+    if (!turn) {
         return StepResult::NotSent;
     }
     const std::optional<char> kind =
@@ -178,7 +184,8 @@ StepResult payStep(Link& link, const std::string& method, const std::string& val
 StepResult reversePaymentStep(Link& link, const std::string& cancelled,
                               const std::string& replacement, const std::string& value,
                               const QString& text) {
-    if (!printerReady(link)) {
+    const std::optional<LinkTurn> turn = printerReady(link);
+    if (!turn) {
         return StepResult::NotSent;
     }
     const auto bytes = printerText(link.messages(), text);
@@ -189,7 +196,8 @@ StepResult reversePaymentStep(Link& link, const std::string& cancelled,
 }
 
 StepResult closeStep(Link& link, bool additionalCoupon, int bitmap, const QString& message) {
-    if (!printerReady(link)) {
+    const std::optional<LinkTurn> turn = printerReady(link);
+    if (!turn) {
         return StepResult::NotSent;
     }
     const std::optional<char> kind =

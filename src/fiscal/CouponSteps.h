@@ -1,12 +1,14 @@
 #pragma once
 
+#include "link/LinkTurn.h"
+
 // The steps of a coupon as the document windows and toolkr-cli run them: each checks that a
 // printer is there, asks the printer what document is open where the step depends on it,
 // sends its commands and reports through the link's messages. No widgets: the windows map
 // their controls to these values.
 
 #include "fiscal/Adjustment.h"
-#include "fiscal/FiscalTables.h"
+#include "session/FiscalTables.h"
 #include "fiscal/OpeningCommands.h"
 #include "fiscal/PaymentCommands.h"
 
@@ -25,9 +27,9 @@ class Messages;
 // Accepted: the printer took it.
 enum class StepResult { NotSent, Refused, Accepted };
 
-// True when a printer is connected and no recorded command sequence is being played on the
-// link; otherwise shows why.
-bool printerReady(Link& link);
+// The link's turn for a step when a printer is connected, no recorded command sequence is
+// being played on the link and no other operation holds it; otherwise shows why.
+std::optional<LinkTurn> printerReady(Link& link);
 
 // The code of a window list's entry at `index` (nothing selected: the first entry); a list
 // left empty because the printer's tables were not read is refused with a message.

@@ -4,7 +4,7 @@
 // to the lists with their codes.
 
 #include "config/TableCommands.h"
-#include "fiscal/FiscalTables.h"
+#include "session/FiscalTables.h"
 
 namespace toolkr {
 

@@ -1,8 +1,10 @@
 #include "fiscal/LoadFiscalTables.h"
 
+#include "link/LinkTurn.h"
+
 #include "config/TableCommands.h"
 #include "fiscal/FiscalTableBuilder.h"
-#include "fiscal/FiscalTables.h"
+#include "session/FiscalTables.h"
 #include "link/CmdKR11.h"
 #include "link/Link.h"
 #include "platform/Messages.h"
@@ -32,6 +34,10 @@ bool LoadFiscalTables(Link& link, FiscalTables& tables) {
         return true;
     }
     if (!link.printer().connected()) {
+        return false;
+    }
+    const std::optional<LinkTurn> turn = link.turnOrTell();
+    if (!turn) {
         return false;
     }
     const MacroPause pause(link);

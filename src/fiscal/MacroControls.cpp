@@ -1,6 +1,6 @@
 #include "fiscal/MacroControls.h"
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "fiscal/MacroFile.h"
 #include "fiscal/TfmFiscal.h"
 #include "fiscal/ThreadMacroPlay.h"
@@ -57,11 +57,11 @@ MacroControls::MacroControls(Session& session, TfmFiscal& window)
       runs_(child<QLineEdit>(window, "edLoop")),
       led_(child<QLabel>(window, "ledREC")),
       timer_(window.findChild<QTimer*>(QStringLiteral("TimerLEDREC"))),
-      recorder_(session.link) {
-    window.setMacroHandler(QStringLiteral("btMacroRec"), [this] { record(); });
-    window.setMacroHandler(QStringLiteral("btMacroPause"), [this] { pause(); });
-    window.setMacroHandler(QStringLiteral("btMacroStop"), [this] { stop(); });
-    window.setMacroHandler(QStringLiteral("btMacroPlay"), [this] { play(); });
+      recorder_(session.printer.link) {
+    window.setMacroHandler(MacroButton::Rec, [this] { record(); });
+    window.setMacroHandler(MacroButton::Pause, [this] { pause(); });
+    window.setMacroHandler(MacroButton::Stop, [this] { stop(); });
+    window.setMacroHandler(MacroButton::Play, [this] { play(); });
     window.setMacroStop([this] { stop(); });
     connect(timer_, &QTimer::timeout, this, &MacroControls::blink);
     connect(runs_, &QLineEdit::textChanged, this, &MacroControls::keepRunCountInRange);
@@ -87,8 +87,8 @@ void MacroControls::record() {
     if (!path) {
         return;
     }
-    if (!recorder_.start(*path, session_.link.printer().snapshot().model,
-                         session_.fiscalTables.lists().decimals)) {
+    if (!recorder_.start(*path, session_.printer.link.printer().snapshot().model,
+                         session_.printer.fiscalTables.lists().decimals)) {
         return;
     }
     timer_->setInterval(kBlinkMs);
@@ -99,7 +99,7 @@ void MacroControls::record() {
 
 void MacroControls::pause() {
     recorder_.pause();
-    timer_->setInterval(session_.link.MacroState() == MacroPaused ? kPausedBlinkMs : kBlinkMs);
+    timer_->setInterval(session_.printer.link.MacroState() == MacroPaused ? kPausedBlinkMs : kBlinkMs);
 }
 
 void MacroControls::stop() {
@@ -111,15 +111,15 @@ void MacroControls::stop() {
     paintLed(Qt::white);
     timer_->setInterval(kBlinkMs);
     recorder_.stop();
-    session_.link.MacroState() = MacroIdle;
+    session_.printer.link.MacroState() = MacroIdle;
     setIdleButtons(true);
 }
 
 void MacroControls::play() {
-    if (player_ || session_.link.MacroState() != MacroIdle) {
+    if (player_ || session_.printer.link.MacroState() != MacroIdle) {
         return;
     }
-    if (!session_.link.printer().connected()) {
+    if (!session_.printer.link.printer().connected()) {
         session_.messages.error(QStringLiteral("Não existe impressora!"));
         return;
     }
@@ -156,15 +156,19 @@ void MacroControls::play() {
     };
     player_ = std::make_unique<ThreadMacroPlay>(session_, contents, runs_->text().toInt(),
                                                 std::move(hooks));
-    session_.link.MacroState() = MacroPlaying;
+    session_.printer.link.MacroState() = MacroPlaying;
+    if (!player_->start()) {
+        session_.printer.link.MacroState() = MacroIdle;
+        player_.reset();
+        return;
+    }
     timer_->setInterval(kBlinkMs);
     timer_->start();
     stop_->setEnabled(true);
-    player_->start();
 }
 
 void MacroControls::playerEnded() {
-    if (session_.link.MacroState() == MacroPlaying) {
+    if (session_.printer.link.MacroState() == MacroPlaying) {
         stop();
     }
     player_.reset();  // its thread has nothing left to do but end
@@ -172,7 +176,7 @@ void MacroControls::playerEnded() {
 
 void MacroControls::blink() {
     ledLit_ = !ledLit_;
-    const int state = session_.link.MacroState();
+    const int state = session_.printer.link.MacroState();
     paintLed(ledLit_ && state != MacroIdle ? stateColour(state) : QColor(Qt::white));
 }
 

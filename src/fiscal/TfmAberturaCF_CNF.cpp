@@ -1,6 +1,6 @@
 #include "fiscal/TfmAberturaCF_CNF.h"
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "ui_TfmAberturaCF_CNF.h"
 
 #include <QHideEvent>
@@ -28,11 +28,11 @@ void TfmAberturaCF_CNF::send() {
             ConsumerFields{ui_->edCPF_CNPJ->text(), ui_->edNome->text(), ui_->edEndereco->text()};
     }
     std::string coo;
-    if (openCouponStep(session_.link, mode_, consumer, coo) != StepResult::Accepted) {
+    if (openCouponStep(session_.printer.link, mode_, consumer, coo) != StepResult::Accepted) {
         return;
     }
     if (!coo.empty()) {
-        session_.setLastCoo(coo);
+        session_.printer.setLastCoo(coo);
     }
     hide();
 }

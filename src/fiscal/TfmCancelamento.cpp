@@ -1,6 +1,6 @@
 #include "fiscal/TfmCancelamento.h"
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "fiscal/CouponSteps.h"
 #include "fiscal/DigitEntry.h"
 #include "fiscal/FiscalMasks.h"
@@ -65,7 +65,7 @@ void TfmCancelamento::send() {
         target = CancelTarget::SubtotalDiscount;
     }
     const StepResult result =
-        cancelStep(session_.link, target, typedDigits(ui_->meItem).toStdString(),
+        cancelStep(session_.printer.link, target, typedDigits(ui_->meItem).toStdString(),
                    fieldDigits(ui_->meQtdeItem).toStdString());
     if (result != StepResult::NotSent) {
         hide();

@@ -1,6 +1,6 @@
 #include "fiscal/TfmFechamento.h"
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "fiscal/ClosingCommands.h"
 #include "fiscal/CouponSteps.h"
 #include "fiscal/MaskedDigits.h"
@@ -69,7 +69,7 @@ void TfmFechamento::send() {
         const QString digit = typedDigits(ui_->meNumBmpPromo);
         bitmap = digit.isEmpty() ? 1 : digit.toInt();
     }
-    const StepResult result = closeStep(session_.link, ui_->cbCFAdicional->isChecked(), bitmap,
+    const StepResult result = closeStep(session_.printer.link, ui_->cbCFAdicional->isChecked(), bitmap,
                                         linesWithCrLf(ui_->memoMSG->toPlainText()));
     if (result != StepResult::NotSent) {
         hide();

@@ -2,7 +2,7 @@
 
 #include "fiscal/MacroControls.h"
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "fiscal/CouponSteps.h"
 #include "fiscal/LoadFiscalTables.h"
 #include "fiscal/TfmAberturaCF_CNF.h"
@@ -11,7 +11,7 @@
 #include "fiscal/TfmPagamento.h"
 #include "fiscal/TfmTotalizacao.h"
 #include "fiscal/TfmVendaItem.h"
-#include "fiscal/WindowOwner.h"
+#include "ui/WindowOwner.h"
 #include "link/CmdKR11.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
@@ -33,9 +33,9 @@ const QPoint kBesideFiscalWindow(10, 0);
 constexpr int kLedBlinkMs = 250;
 
 // The buttons whose window lists the printer's tables: the tables are loaded before it shows.
-bool loadsTables(const QString& buttonName) {
-    return buttonName == QLatin1String("btRegistroCNF") || buttonName == QLatin1String("btCCD") ||
-           buttonName == QLatin1String("btRG") || buttonName == QLatin1String("btRegistroCFBP");
+bool loadsTables(FiscalWindowButton button) {
+    return button == FiscalWindowButton::RegistroCNF || button == FiscalWindowButton::CCD ||
+           button == FiscalWindowButton::RG || button == FiscalWindowButton::RegistroCFBP;
 }
 
 }  // namespace
@@ -88,21 +88,29 @@ TfmFiscal::TfmFiscal(Session& session, QWidget* mainWindow)
             [this] { openStep(payment_.get(), true); });
     connect(ui_->btFechamento, &QPushButton::clicked, this,
             [this] { openStep(closing_.get(), false); });
-    for (QPushButton* button : {ui_->btRegistroCNF, ui_->btCCD, ui_->btRG, ui_->btSangria,
-                                ui_->btAutenticacao, ui_->btBarCode, ui_->btAbreCFBP,
-                                ui_->btRegistroCFBP, ui_->btAutenticacaoDigital, ui_->btLMF}) {
-        openers_[button->objectName()] = nullptr;
-        connect(button, &QPushButton::clicked, this,
-                [this, name = button->objectName()] { openOther(name); });
+    const std::pair<QPushButton*, FiscalWindowButton> openerButtons[] = {
+        {ui_->btRegistroCNF, FiscalWindowButton::RegistroCNF},
+        {ui_->btCCD, FiscalWindowButton::CCD},
+        {ui_->btRG, FiscalWindowButton::RG},
+        {ui_->btSangria, FiscalWindowButton::Sangria},
+        {ui_->btAutenticacao, FiscalWindowButton::Autenticacao},
+        {ui_->btBarCode, FiscalWindowButton::BarCode},
+        {ui_->btAbreCFBP, FiscalWindowButton::AbreCFBP},
+        {ui_->btRegistroCFBP, FiscalWindowButton::RegistroCFBP},
+        {ui_->btAutenticacaoDigital, FiscalWindowButton::AutenticacaoDigital},
+        {ui_->btLMF, FiscalWindowButton::LMF}};
+    static_assert(std::size(openerButtons) == ButtonHandlers<FiscalWindowButton>::kCount);
+    for (const auto& [button, key] : openerButtons) {
+        connect(button, &QPushButton::clicked, this, [this, key] { openOther(key); });
     }
-    for (QPushButton* button :
-         {ui_->btMacroRec, ui_->btMacroPause, ui_->btMacroStop, ui_->btMacroPlay}) {
-        macroHandlers_[button->objectName()] = nullptr;
-        connect(button, &QPushButton::clicked, this, [this, name = button->objectName()] {
-            if (const auto& handler = macroHandlers_[name]) {
-                handler();
-            }
-        });
+    const std::pair<QPushButton*, MacroButton> macroButtons[] = {
+        {ui_->btMacroRec, MacroButton::Rec},
+        {ui_->btMacroPause, MacroButton::Pause},
+        {ui_->btMacroStop, MacroButton::Stop},
+        {ui_->btMacroPlay, MacroButton::Play}};
+    static_assert(std::size(macroButtons) == ButtonHandlers<MacroButton>::kCount);
+    for (const auto& [button, key] : macroButtons) {
+        connect(button, &QPushButton::clicked, this, [this, key] { macroHandlers_.run(key); });
     }
     connect(ui_->btLX, &QPushButton::clicked, this, &TfmFiscal::printXReading);
     connect(ui_->btSair, &QPushButton::clicked, this, &TfmFiscal::leave);
@@ -110,13 +118,8 @@ TfmFiscal::TfmFiscal(Session& session, QWidget* mainWindow)
 
 TfmFiscal::~TfmFiscal() = default;
 
-bool TfmFiscal::setWindowOpener(const QString& buttonName, std::function<void()> open) {
-    const auto found = openers_.find(buttonName);
-    if (found == openers_.end()) {
-        return false;
-    }
-    found->second = std::move(open);
-    return true;
+void TfmFiscal::setWindowOpener(FiscalWindowButton button, std::function<void()> open) {
+    openers_.set(button, std::move(open));
 }
 
 void TfmFiscal::addTablesListener(std::function<void(const FiscalTableLists&)> listener) {
@@ -127,13 +130,8 @@ void TfmFiscal::addModelFeaturesListener(std::function<void(const FiscalModelFea
     featuresListeners_.push_back(std::move(listener));
 }
 
-bool TfmFiscal::setMacroHandler(const QString& buttonName, std::function<void()> handler) {
-    const auto found = macroHandlers_.find(buttonName);
-    if (found == macroHandlers_.end()) {
-        return false;
-    }
-    found->second = std::move(handler);
-    return true;
+void TfmFiscal::setMacroHandler(MacroButton button, std::function<void()> handler) {
+    macroHandlers_.set(button, std::move(handler));
 }
 
 void TfmFiscal::setMacroStop(std::function<void()> stop) {
@@ -141,8 +139,8 @@ void TfmFiscal::setMacroStop(std::function<void()> stop) {
 }
 
 void TfmFiscal::loadTables() {
-    LoadFiscalTables(session_.link, session_.fiscalTables);
-    const FiscalTableLists lists = session_.fiscalTables.lists();
+    LoadFiscalTables(session_.printer.link, session_.printer.fiscalTables);
+    const FiscalTableLists lists = session_.printer.fiscalTables.lists();
     item_->setTables(lists);
     cancellation_->setTables(lists);
     payment_->setTables(lists);
@@ -159,17 +157,15 @@ void TfmFiscal::openStep(QWidget* window, bool withTables) {
     window->activateWindow();
 }
 
-void TfmFiscal::openOther(const QString& buttonName) {
-    if (loadsTables(buttonName)) {
+void TfmFiscal::openOther(FiscalWindowButton button) {
+    if (loadsTables(button)) {
         loadTables();
     }
-    if (const auto& open = openers_[buttonName]) {
-        open();
-    }
+    openers_.run(button);
 }
 
 void TfmFiscal::applyModelFeatures() {
-    const PrinterInfo printer = session_.link.printer().snapshot();
+    const PrinterInfo printer = session_.printer.link.printer().snapshot();
     const FiscalModelFeatures features =
         fiscalModelFeatures(printer.model, printer.firmwareVersion, session_.options.vi);
     item_->setModelFeatures(features);
@@ -202,7 +198,7 @@ void TfmFiscal::hideEvent(QHideEvent* event) {
 }
 
 void TfmFiscal::leave() {
-    if (session_.link.MacroState() == MacroRecording &&
+    if (session_.printer.link.MacroState() == MacroRecording &&
         !session_.messages.ask(QStringLiteral("A gravação será interrompida!"),
                                QStringLiteral("Aviso"))) {
         return;
@@ -211,13 +207,14 @@ void TfmFiscal::leave() {
 }
 
 void TfmFiscal::printXReading() {
-    if (!printerReady(session_.link)) {
+    const std::optional<LinkTurn> turn = printerReady(session_.printer.link);
+    if (!turn) {
         return;
     }
     ui_->btLX->setEnabled(false);
     ui_->btSair->setEnabled(false);
     repaint();
-    Link& link = session_.link;
+    Link& link = session_.printer.link;
     CmdKR11::PrintXReading(link);
     CmdKR11::WaitPrintEnd(link);
     link.clock().sleepMs(1000);

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "fiscal/FiscalTables.h"
+#include "session/FiscalTables.h"
 #include "fiscal/ModelFeatures.h"
+#include "ui/ButtonHandlers.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -26,6 +26,30 @@ class TfmFechamento;
 class TfmPagamento;
 class TfmTotalizacao;
 class TfmVendaItem;
+
+// The fiscal window's buttons that open the windows of the other documents.
+enum class FiscalWindowButton {
+    RegistroCNF,          // "btRegistroCNF": loads the tables first
+    CCD,                  // "btCCD": loads the tables first
+    RG,                   // "btRG": loads the tables first
+    Sangria,              // "btSangria"
+    Autenticacao,         // "btAutenticacao"
+    BarCode,              // "btBarCode"
+    AbreCFBP,             // "btAbreCFBP"
+    RegistroCFBP,         // "btRegistroCFBP": loads the tables first
+    AutenticacaoDigital,  // "btAutenticacaoDigital"
+    LMF,                  // "btLMF"
+    Count
+};
+
+// The macro recorder's and player's buttons.
+enum class MacroButton {
+    Rec,    // "btMacroRec"
+    Pause,  // "btMacroPause"
+    Stop,   // "btMacroStop"
+    Play,   // "btMacroPlay"
+    Count
+};
 
 // "Vendas e Comprovantes": the desk for issuing documents by hand. One button per document
 // step opens its window (each modal over this one), "Leitura X" prints an X reading, and the
@@ -47,21 +71,19 @@ class TfmFiscal final : public QWidget {
     TfmPagamento& paymentWindow() { return *payment_; }
     TfmFechamento& closingWindow() { return *closing_; }
 
-    // Windows of the other documents: what each button does to show its window ("btRegistroCNF",
-    // "btCCD", "btRG", "btSangria", "btAutenticacao", "btBarCode", "btAbreCFBP",
-    // "btRegistroCFBP", "btAutenticacaoDigital", "btLMF"). The buttons whose window lists the
-    // printer's tables load them first. False for any other name.
-    bool setWindowOpener(const QString& buttonName, std::function<void()> open);
+    // Windows of the other documents: what each button does to show its window. The buttons
+    // whose window lists the printer's tables load them first.
+    void setWindowOpener(FiscalWindowButton button, std::function<void()> open);
+    bool hasWindowOpener(FiscalWindowButton button) const { return openers_.has(button); }
     // Runs with the lists each time the tables have been loaded (or failed to load), so the
     // other document windows can copy theirs.
     void addTablesListener(std::function<void(const FiscalTableLists&)> listener);
     // Runs on each showing with what the attached printer offers.
     void addModelFeaturesListener(std::function<void(const FiscalModelFeatures&)> listener);
 
-    // The macro recorder and player plug in here: "btMacroRec", "btMacroPause",
-    // "btMacroStop", "btMacroPlay". Until then the buttons do nothing. False for any other
-    // name.
-    bool setMacroHandler(const QString& buttonName, std::function<void()> handler);
+    // The macro recorder and player plug in here. Until then the buttons do nothing.
+    void setMacroHandler(MacroButton button, std::function<void()> handler);
+    bool hasMacroHandler(MacroButton button) const { return macroHandlers_.has(button); }
     // Runs when the window hides: recording or playing stops.
     void setMacroStop(std::function<void()> stop);
     // Where the macro file dialogs open: "b2k" in the program's folder.
@@ -76,7 +98,7 @@ class TfmFiscal final : public QWidget {
 
   private:
     void openStep(QWidget* window, bool loadsTables);
-    void openOther(const QString& buttonName);
+    void openOther(FiscalWindowButton button);
     void printXReading();
     void leave();
     void applyModelFeatures();
@@ -90,8 +112,8 @@ class TfmFiscal final : public QWidget {
     std::unique_ptr<TfmPagamento> payment_;
     std::unique_ptr<TfmFechamento> closing_;
     QTimer* ledTimer_ = nullptr;
-    std::map<QString, std::function<void()>> openers_;
-    std::map<QString, std::function<void()>> macroHandlers_;
+    ButtonHandlers<FiscalWindowButton> openers_;
+    ButtonHandlers<MacroButton> macroHandlers_;
     std::function<void()> macroStop_;
     std::vector<std::function<void(const FiscalTableLists&)>> tablesListeners_;
     std::vector<std::function<void(const FiscalModelFeatures&)>> featuresListeners_;

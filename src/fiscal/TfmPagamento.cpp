@@ -1,12 +1,12 @@
 #include "fiscal/TfmPagamento.h"
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "fiscal/CouponSteps.h"
 #include "fiscal/DigitEntry.h"
 #include "fiscal/FiscalMasks.h"
 #include "fiscal/MaskedDigits.h"
 #include "fiscal/PrinterText.h"
-#include "fiscal/WindowOwner.h"
+#include "ui/WindowOwner.h"
 #include "ui_TfmPagamento.h"
 
 #include <QShowEvent>
@@ -101,7 +101,8 @@ std::optional<std::string> TfmPagamento::methodCode(const QRadioButton* linked,
 }
 
 void TfmPagamento::pay() {
-    if (!printerReady(session_.link)) {
+    const std::optional<LinkTurn> turn = printerReady(session_.printer.link);
+    if (!turn) {
         return;
     }
     const auto method = methodCode(ui_->rbVinc, ui_->cbFPNV, ui_->cbFPV);
@@ -109,7 +110,7 @@ void TfmPagamento::pay() {
         return;
     }
     CmdKR11::Balance balance;
-    if (payStep(session_.link, *method, fieldDigits(ui_->meValorFP).toStdString(),
+    if (payStep(session_.printer.link, *method, fieldDigits(ui_->meValorFP).toStdString(),
                 ui_->edTextoAdicional->text(), balance) == StepResult::Accepted &&
         !balance.digits.empty()) {
         showBalance(QLatin1Char(balance.sign), QString::fromStdString(balance.digits));
@@ -117,7 +118,8 @@ void TfmPagamento::pay() {
 }
 
 void TfmPagamento::reverse() {
-    if (!printerReady(session_.link)) {
+    const std::optional<LinkTurn> turn = printerReady(session_.printer.link);
+    if (!turn) {
         return;
     }
     const auto cancelled = methodCode(ui_->rbFPV1, ui_->cbFPNV1, ui_->cbFPV1);
@@ -128,7 +130,7 @@ void TfmPagamento::reverse() {
     }
     const QString text =
         ui_->cbTexto->isChecked() ? linesWithCrLf(ui_->memoTexto->toPlainText()) : QString();
-    reversePaymentStep(session_.link, *cancelled, *replacement,
+    reversePaymentStep(session_.printer.link, *cancelled, *replacement,
                        fieldDigits(ui_->meValorEst).toStdString(), text);
 }
 

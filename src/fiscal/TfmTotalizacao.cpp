@@ -1,6 +1,6 @@
 #include "fiscal/TfmTotalizacao.h"
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "fiscal/AdjustmentControls.h"
 #include "fiscal/CouponSteps.h"
 #include "fiscal/FiscalMasks.h"
@@ -28,14 +28,14 @@ void TfmTotalizacao::setSubtotalListener(std::function<void(const QString&)> lis
 
 void TfmTotalizacao::send() {
     std::string subtotal;
-    const StepResult result = totalizeStep(session_.link, adjustment_->adjustment(), subtotal);
+    const StepResult result = totalizeStep(session_.printer.link, adjustment_->adjustment(), subtotal);
     if (result == StepResult::NotSent) {
         return;
     }
     if (result == StepResult::Accepted && !subtotal.empty() && subtotalListener_) {
         subtotalListener_(QString::fromStdString(subtotal));
     }
-    CmdKR11::Beep(session_.link);
+    CmdKR11::Beep(session_.printer.link);
     hide();
 }
 

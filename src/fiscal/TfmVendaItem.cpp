@@ -1,13 +1,13 @@
 #include "fiscal/TfmVendaItem.h"
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "fiscal/AdjustmentControls.h"
 #include "fiscal/CouponSteps.h"
 #include "fiscal/DigitEntry.h"
 #include "fiscal/FiscalMasks.h"
 #include "fiscal/ItemCommands.h"
 #include "fiscal/MaskedDigits.h"
-#include "fiscal/WindowOwner.h"
+#include "ui/WindowOwner.h"
 #include "ui_TfmVendaItem.h"
 
 namespace toolkr {
@@ -144,11 +144,11 @@ void TfmVendaItem::sell() {
         const QString digit = typedDigits(ui_->meQtdeProxItem);
         sale.nextQuantityDecimals = digit.isEmpty() ? '0' : digit[0].toLatin1();
     }
-    sellItemStep(session_.link, sale);
+    sellItemStep(session_.printer.link, sale);
 }
 
 void TfmVendaItem::adjustSoldItem() {
-    adjustSoldItemStep(session_.link, typedDigits(ui_->meItem).toStdString(),
+    adjustSoldItemStep(session_.printer.link, typedDigits(ui_->meItem).toStdString(),
                        soldItemAdjustment_->adjustment());
 }
 

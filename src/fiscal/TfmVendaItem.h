@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fiscal/FiscalTables.h"
+#include "session/FiscalTables.h"
 #include "fiscal/ModelFeatures.h"
 
 #include <QWidget>

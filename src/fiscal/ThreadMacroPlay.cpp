@@ -1,9 +1,10 @@
 #include "fiscal/ThreadMacroPlay.h"
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "link/CheckResponse.h"
 #include "link/Frame.h"
 #include "link/Link.h"
+#include "link/LinkTurn.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 
@@ -47,20 +48,30 @@ int hexValue(std::uint8_t c) {
 
 ThreadMacroPlay::ThreadMacroPlay(Session& session, QByteArray file, int runs, Hooks hooks)
     : session_(session),
-      link_(session.link),
+      link_(session.printer.link),
       file_(std::move(file)),
       runs_(runs),
       hooks_(std::move(hooks)),
-      quantityDecimals_(session.fiscalTables.lists().quantityDecimals()),
-      priceDecimals_(session.fiscalTables.lists().priceDecimals()) {}
+      quantityDecimals_(session.printer.fiscalTables.lists().quantityDecimals()),
+      priceDecimals_(session.printer.fiscalTables.lists().priceDecimals()) {}
 
 ThreadMacroPlay::~ThreadMacroPlay() {
     requestStop();
     join();
 }
 
-void ThreadMacroPlay::start() {
-    thread_ = std::thread([this] { run(); });
+bool ThreadMacroPlay::start() {
+    std::optional<LinkTurn> turn = link_.turnOrTell();
+    if (!turn) {
+        return false;
+    }
+    turn->handOver();
+    startTurn_.emplace(std::move(*turn));
+    thread_ = std::thread([this] {
+        startTurn_->adopt();
+        run();
+    });
+    return true;
 }
 
 void ThreadMacroPlay::join() {
@@ -70,6 +81,7 @@ void ThreadMacroPlay::join() {
 }
 
 void ThreadMacroPlay::run() {
+    std::optional<LinkTurn> turn = link_.waitTurn();
     const std::string_view data(file_.constData(), static_cast<std::size_t>(file_.size()));
     const MacroFile::Header header = MacroFile::ReadHeader(data);
     bool ended = false;
@@ -89,6 +101,9 @@ void ThreadMacroPlay::run() {
         }
     }
     link_.setTrafficDisplay(true);
+    // The link is free before anyone hears of the end.
+    turn.reset();
+    startTurn_.reset();
     if (hooks_.finished) {
         hooks_.finished();
     }
@@ -111,13 +126,13 @@ void ThreadMacroPlay::adjust(Bytes& frame, const MacroFile::Header& header) cons
     switch (frame[2]) {
         case kCardReceipt:
             if (holds(7, 6)) {
-                const std::string coo = session_.lastCoo();
+                const std::string coo = session_.printer.lastCoo();
                 std::copy_n(coo.begin(), std::min<std::size_t>(coo.size(), 6), frame.begin() + 7);
             }
             break;
         case kCardReceiptFollowUp:
             if (holds(3, 6)) {
-                const std::string coo = session_.lastCcdCoo();
+                const std::string coo = session_.printer.lastCcdCoo();
                 std::copy_n(coo.begin(), std::min<std::size_t>(coo.size(), 6), frame.begin() + 3);
             }
             break;
@@ -241,9 +256,9 @@ void ThreadMacroPlay::takeDocumentNumbers(std::uint8_t code, int count) {
     }
     const std::string coo(reinterpret_cast<const char*>(response.data() + 9), 6);
     if (code == kOpenFiscalCoupon || code == kOpenNonFiscalCoupon || code == kOpenTicketCoupon) {
-        session_.setLastCoo(coo);
+        session_.printer.setLastCoo(coo);
     } else if (code == kCardReceipt) {
-        session_.setLastCcdCoo(coo);
+        session_.printer.setLastCcdCoo(coo);
     }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "link/LinkTurn.h"
+
 #include "fiscal/MacroFile.h"
 
 #include <QByteArray>
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace toolkr {
@@ -33,10 +36,12 @@ class ThreadMacroPlay {
     ThreadMacroPlay(const ThreadMacroPlay&) = delete;
     ThreadMacroPlay& operator=(const ThreadMacroPlay&) = delete;
 
-    void start();
+    // Starts the playback on its own thread holding the link's turn; false (the user told to
+    // wait) while another operation holds the link.
+    bool start();
     void requestStop() { stop_ = true; }
     void join();
-    // The playback itself, on the calling thread (the CLI runs it so).
+    // The playback itself, on the calling thread (the CLI runs it so), under the link's turn.
     void run();
 
   private:
@@ -58,6 +63,7 @@ class ThreadMacroPlay {
     int quantityDecimals_;
     int priceDecimals_;
     std::atomic<bool> stop_{false};
+    std::optional<LinkTurn> startTurn_;  // taken by start(), adopted by the playing thread
     std::thread thread_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/LinkTurn.h"
 #include "link/PrinterState.h"
 #include "link/WaitMode.h"
 
@@ -10,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -50,7 +52,8 @@ enum MacroStateValue : int { MacroIdle = 0, MacroRecording = 1, MacroPaused = 2,
 
 // The one serial link to the printer: the port, its reader thread, the deliveries it has
 // read, and the request and response buffers of the exchange in flight. The program has one;
-// tests make their own. Only one exchange may be in flight at a time; the callers see to it.
+// tests make their own. Only one exchange may be in flight at a time: every operation runs
+// its exchanges under the link's turn.
 class Link {
   public:
     Link(PortOpener& opener, Clock& clock, Messages& messages);
@@ -84,6 +87,16 @@ class Link {
 
     static int IntervalTimeoutMs(int speed);
 
+    // --- the turn
+    // The turn when the link is free or already this thread's; nothing while another holds it.
+    std::optional<LinkTurn> tryTurn();
+    // As tryTurn(), telling the user "Aguarde o término da operação em andamento." otherwise.
+    std::optional<LinkTurn> turnOrTell();
+    // Waits until the link is free (or already this thread's) and takes the turn.
+    LinkTurn waitTurn();
+    // True while a thread other than the caller holds the turn.
+    bool turnHeldElsewhere() const;
+
     bool isOpen() const;
     // True once the open line failed (device gone, peer closed) until it is reopened.
     bool lineFailed() const;
@@ -112,6 +125,11 @@ class Link {
     PrinterState& printer() { return printer_; }
 
   private:
+    friend class LinkTurn;
+    void releaseTurn();
+    void handOverTurn();
+    void adoptTurn();
+
     void readerLoop(std::shared_ptr<SerialPort> port, int intervalMs);
     std::shared_ptr<SerialPort> currentPort() const;
     void stopReader();
@@ -128,6 +146,11 @@ class Link {
     std::string portName_;
     int speed_ = 0;
     std::string lastOpenError_;
+
+    mutable std::mutex turnMutex_;
+    std::condition_variable turnFree_;
+    std::thread::id turnHolder_;
+    int turnDepth_ = 0;
 
     std::thread reader_;
     std::atomic<bool> stopReader_{false};

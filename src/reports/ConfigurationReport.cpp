@@ -5,7 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "reports/ManagementReportCommands.h"
-#include "reports/ReportTurn.h"
+#include "link/LinkTurn.h"
 
 #include <QString>
 
@@ -158,7 +158,7 @@ std::string MfdRegistrationText(const MfdRegistration& registration) {
     return text;
 }
 
-ConfigurationReportResult PrintConfigurationReport(ReportTurn& turn) {
+ConfigurationReportResult PrintConfigurationReport(LinkTurn& turn) {
     Link& link = turn.link();
     ConfigurationReportResult result;
     result.opened = CmdKR11::OpenManagementReport(link, "01");

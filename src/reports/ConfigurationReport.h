@@ -13,7 +13,7 @@
 namespace toolkr {
 
 class Link;
-class ReportTurn;
+class LinkTurn;
 
 // One MFD registration as the printer lists it: 32 bytes a record.
 struct MfdRegistration {
@@ -68,6 +68,6 @@ struct ConfigurationReportResult {
 // Opens management report 01, reads the registers and the MFD registration list, prints the
 // two setting texts and one text a registration, closes the report and waits for the end of
 // printing. A refused text does not stop the printout: the report is still closed.
-ConfigurationReportResult PrintConfigurationReport(ReportTurn& turn);
+ConfigurationReportResult PrintConfigurationReport(LinkTurn& turn);
 
 }  // namespace toolkr

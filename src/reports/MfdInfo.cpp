@@ -2,7 +2,7 @@
 
 #include "link/CmdKR11.h"
 #include "platform/Cp1252.h"
-#include "reports/ReportTurn.h"
+#include "link/LinkTurn.h"
 
 #include <algorithm>
 #include <charconv>
@@ -77,7 +77,7 @@ QString MfdPointerText(std::string_view pointerRegister) {
     return fromCp1252(pointerRegister.substr(0, kPointerCharacters)) + QLatin1Char('H');
 }
 
-MfdLabels ReadMfdLabels(ReportTurn& turn) {
+MfdLabels ReadMfdLabels(LinkTurn& turn) {
     Link& link = turn.link();
     MfdLabels labels;
     const std::string occupation = CmdKR11::ReadRegister(link, "103");
@@ -92,7 +92,7 @@ MfdLabels ReadMfdLabels(ReportTurn& turn) {
     return labels;
 }
 
-MfdLabels ReadMfdPointers(ReportTurn& turn) {
+MfdLabels ReadMfdPointers(LinkTurn& turn) {
     Link& link = turn.link();
     MfdLabels labels;
     labels.lowPointer = MfdPointerText(CmdKR11::ReadRegister(link, "105"));

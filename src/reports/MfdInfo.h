@@ -8,7 +8,7 @@
 
 namespace toolkr {
 
-class ReportTurn;
+class LinkTurn;
 
 // Register 103 holds the MFD's free share in hundredths of a percent as 5 digits. The share
 // in use, in hundredths of a percent (a free share above 100 % counts as 100 %); nothing when
@@ -38,8 +38,8 @@ struct MfdLabels {
 };
 
 // Reads registers 103, 104, 105 and 106, in this order.
-MfdLabels ReadMfdLabels(ReportTurn& turn);
+MfdLabels ReadMfdLabels(LinkTurn& turn);
 // Reads registers 105 and 106 only.
-MfdLabels ReadMfdPointers(ReportTurn& turn);
+MfdLabels ReadMfdPointers(LinkTurn& turn);
 
 }  // namespace toolkr

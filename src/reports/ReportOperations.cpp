@@ -4,7 +4,7 @@
 #include "link/Frame.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
-#include "reports/ReportTurn.h"
+#include "link/LinkTurn.h"
 
 namespace toolkr {
 
@@ -43,16 +43,16 @@ std::string ZReductionStamp(const QDateTime& moment) {
     return moment.toString(QStringLiteral("ddMMyyHHmmss")).toStdString();
 }
 
-ReportResult RunXReading(ReportTurn& turn) {
+ReportResult RunXReading(LinkTurn& turn) {
     Link& link = turn.link();
     return afterAccepted(link, CmdKR11::PrintXReading(link));
 }
 
-ReportResult RunZReduction(ReportTurn& turn, const QDateTime& moment) {
+ReportResult RunZReduction(LinkTurn& turn, const QDateTime& moment) {
     return RunZReduction(turn, ZReductionStamp(moment));
 }
 
-ReportResult RunZReduction(ReportTurn& turn, std::string_view stamp) {
+ReportResult RunZReduction(LinkTurn& turn, std::string_view stamp) {
     Link& link = turn.link();
     constexpr int kStampDigits = 12;
     if (stamp.size() != kStampDigits) {

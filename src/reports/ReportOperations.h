@@ -13,7 +13,7 @@ namespace toolkr {
 
 class Link;
 class Messages;
-class ReportTurn;
+class LinkTurn;
 
 // How a printed report went.
 struct ReportResult {
@@ -32,13 +32,13 @@ bool ConfirmZReduction(Messages& messages);
 std::string ZReductionStamp(const QDateTime& moment);
 
 // FS 'F' 235 '0'; when accepted, waits for the end of printing and pauses one second.
-ReportResult RunXReading(ReportTurn& turn);
+ReportResult RunXReading(LinkTurn& turn);
 
 // FS 'F' 234 with the moment's stamp; when accepted, waits for the end of printing and
 // pauses one second.
-ReportResult RunZReduction(ReportTurn& turn, const QDateTime& moment);
+ReportResult RunZReduction(LinkTurn& turn, const QDateTime& moment);
 // The same with the stamp made beforehand ("ddmmyyhhmmss", 12 digits; anything else is
 // refused with a message and nothing is sent).
-ReportResult RunZReduction(ReportTurn& turn, std::string_view stamp);
+ReportResult RunZReduction(LinkTurn& turn, std::string_view stamp);
 
 }  // namespace toolkr

@@ -4,7 +4,7 @@
 #include "platform/Clock.h"
 #include "reports/ConfigurationReport.h"
 #include "reports/ReportOperations.h"
-#include "reports/ReportTurn.h"
+#include "link/LinkTurn.h"
 
 #include <optional>
 
@@ -20,7 +20,7 @@ bool ReportWorker::start(EndHandler onEnd) {
     if (thread_.joinable() || !PrinterPresent(link_)) {
         return false;
     }
-    std::optional<ReportTurn> turn = ReportTurn::takeOrTell(link_);
+    std::optional<LinkTurn> turn = link_.turnOrTell();
     if (!turn) {
         return false;
     }
@@ -28,9 +28,11 @@ bool ReportWorker::start(EndHandler onEnd) {
         onStart_();
     }
     running_ = true;
+    turn->handOver();
     // The turn moves into the thread and is given back before the handler runs, so the
     // handler may let the next report start.
     thread_ = std::thread([this, onEnd = std::move(onEnd), held = std::move(turn)]() mutable {
+        held->adopt();
         const End end = work_(*held);
         held.reset();
         running_ = false;
@@ -48,7 +50,7 @@ void ReportWorker::wait() {
 }
 
 ThreadLX::ThreadLX(Link& link)
-    : ReportWorker(link, [](ReportTurn& turn) {
+    : ReportWorker(link, [](LinkTurn& turn) {
           End end;
           end.ok = RunXReading(turn).ok();
           end.labels = ReadMfdLabels(turn);
@@ -56,7 +58,7 @@ ThreadLX::ThreadLX(Link& link)
       }) {}
 
 ThreadRZ::ThreadRZ(Link& link)
-    : ReportWorker(link, [this](ReportTurn& turn) {
+    : ReportWorker(link, [this](LinkTurn& turn) {
           End end;
           end.ok = RunZReduction(turn, stamp_).ok();
           end.labels = ReadMfdLabels(turn);
@@ -75,7 +77,7 @@ ThreadRZ::~ThreadRZ() {
 }
 
 ThreadConfigReport::ThreadConfigReport(Link& link)
-    : ReportWorker(link, [](ReportTurn& turn) {
+    : ReportWorker(link, [](LinkTurn& turn) {
           End end;
           const ConfigurationReportResult result = PrintConfigurationReport(turn);
           end.ok = result.ok();

@@ -15,7 +15,7 @@
 namespace toolkr {
 
 class Link;
-class ReportTurn;
+class LinkTurn;
 
 class ReportWorker {
   public:
@@ -39,7 +39,7 @@ class ReportWorker {
 
   protected:
     // What the worker does while it holds the turn.
-    using Work = std::function<End(ReportTurn&)>;
+    using Work = std::function<End(LinkTurn&)>;
     ReportWorker(Link& link, Work work);
     // Runs in start(), on the starting thread, once the turn is taken.
     std::function<void()> onStart_;

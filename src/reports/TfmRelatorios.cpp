@@ -1,9 +1,9 @@
 #include "reports/TfmRelatorios.h"
 
-#include "app/Session.h"
-#include "app/TfmMain.h"
+#include "session/Session.h"
 #include "reports/ReportOperations.h"
-#include "reports/ReportTurn.h"
+#include "link/LinkTurn.h"
+#include "ui/ClockDisplay.h"
 #include "ui_TfmRelatorios.h"
 
 #include <QCloseEvent>
@@ -17,27 +17,26 @@ namespace {
 const QPoint kOffsetFromMainWindow(15, 25);
 }  // namespace
 
-TfmRelatorios::TfmRelatorios(Session& session, TfmMain& mainWindow, QWidget* parent)
-    : QWidget(parent),
+TfmRelatorios::TfmRelatorios(Session& session, QWidget& opener, ClockDisplay& clock)
+    : QWidget(nullptr),
       session_(session),
-      main_(mainWindow),
+      main_(opener),
+      clock_(clock),
       ui_(std::make_unique<Ui::TfmRelatorios>()) {
     ui_->setupUi(this);
     setFixedSize(size());
-    openers_[QStringLiteral("btLMF")] = nullptr;
-    openers_[QStringLiteral("btFitaDetalhe")] = nullptr;
 
     connect(ui_->btLX, &QPushButton::clicked, this, &TfmRelatorios::startXReading);
     connect(ui_->btRZ, &QPushButton::clicked, this, &TfmRelatorios::startZReduction);
     connect(ui_->btGerencialConf, &QPushButton::clicked, this,
             &TfmRelatorios::startConfigurationReport);
     connect(ui_->btLMF, &QPushButton::clicked, this,
-            [this] { openWindow(QStringLiteral("btLMF")); });
+            [this] { openers_.run(ReportsWindowButton::LMF); });
     connect(ui_->btFitaDetalhe, &QPushButton::clicked, this,
-            [this] { openWindow(QStringLiteral("btFitaDetalhe")); });
+            [this] { openers_.run(ReportsWindowButton::FitaDetalhe); });
     connect(ui_->btSair, &QPushButton::clicked, this, &QWidget::hide);
 
-    main_.addClockLabels(ui_->lbHoraPC, nullptr, nullptr);
+    clock_.addClockLabels(ui_->lbHoraPC, nullptr, nullptr);
     main_.installEventFilter(this);
 }
 
@@ -49,26 +48,13 @@ TfmRelatorios::~TfmRelatorios() {
     }
     worker_.reset();
     if (showing_) {
-        main_.disableClockTick();
+        clock_.disableClockTick();
         main_.setEnabled(true);
     }
 }
 
-bool TfmRelatorios::setWindowOpener(const QString& buttonName, std::function<void()> open) {
-    const auto it = openers_.find(buttonName);
-    if (it == openers_.end()) {
-        return false;
-    }
-    it->second = std::move(open);
-    return true;
-}
-
-void TfmRelatorios::openWindow(const QString& buttonName) {
-    const auto it = openers_.find(buttonName);
-    if (it != openers_.end() && it->second) {
-        const std::function<void()> open = it->second;
-        open();
-    }
+void TfmRelatorios::setWindowOpener(ReportsWindowButton button, std::function<void()> open) {
+    openers_.set(button, std::move(open));
 }
 
 // --- showing and hiding
@@ -80,7 +66,7 @@ void TfmRelatorios::showEvent(QShowEvent* event) {
     }
     showing_ = true;
     ui_->lbHoraPC->clear();
-    main_.enableClockTick();
+    clock_.enableClockTick();
     main_.setEnabled(false);
     move(main_.pos() + kOffsetFromMainWindow);
 
@@ -88,10 +74,10 @@ void TfmRelatorios::showEvent(QShowEvent* event) {
     for (QWidget* label : {ui_->LabelPH1, ui_->LabelPH2, ui_->LabelPL1, ui_->LabelPL2}) {
         label->setVisible(pointers);
     }
-    if (session_.link.printer().connected()) {
+    if (session_.printer.link.printer().connected()) {
         // Another report still on the link (it cannot be this window's: it only hides when
         // its reports have ended) keeps the labels as they are.
-        if (std::optional<ReportTurn> turn = ReportTurn::take(session_.link)) {
+        if (std::optional<LinkTurn> turn = session_.printer.link.tryTurn()) {
             showLabels(ReadMfdLabels(*turn));
         }
     }
@@ -103,7 +89,7 @@ void TfmRelatorios::hideEvent(QHideEvent* event) {
         return;
     }
     showing_ = false;
-    main_.disableClockTick();
+    clock_.disableClockTick();
     main_.setEnabled(true);
 }
 
@@ -129,18 +115,18 @@ void TfmRelatorios::closeEvent(QCloseEvent* event) {
 // --- reports
 
 void TfmRelatorios::startXReading() {
-    startWorker(std::make_unique<ThreadLX>(session_.link));
+    startWorker(std::make_unique<ThreadLX>(session_.printer.link));
 }
 
 void TfmRelatorios::startZReduction() {
-    if (!PrinterPresent(session_.link) || !ConfirmZReduction(session_.messages)) {
+    if (!PrinterPresent(session_.printer.link) || !ConfirmZReduction(session_.messages)) {
         return;
     }
-    startWorker(std::make_unique<ThreadRZ>(session_.link));
+    startWorker(std::make_unique<ThreadRZ>(session_.printer.link));
 }
 
 void TfmRelatorios::startConfigurationReport() {
-    startWorker(std::make_unique<ThreadConfigReport>(session_.link));
+    startWorker(std::make_unique<ThreadConfigReport>(session_.printer.link));
 }
 
 void TfmRelatorios::startWorker(std::unique_ptr<ReportWorker> worker) {

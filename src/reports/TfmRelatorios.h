@@ -1,11 +1,11 @@
 #pragma once
 
 #include "reports/ReportWorkers.h"
+#include "ui/ButtonHandlers.h"
 
 #include <QWidget>
 
 #include <functional>
-#include <map>
 #include <memory>
 
 namespace Ui {
@@ -14,8 +14,15 @@ class TfmRelatorios;
 
 namespace toolkr {
 
+class ClockDisplay;
 class Session;
-class TfmMain;
+
+// The reports window's buttons that open the readout windows.
+enum class ReportsWindowButton {
+    LMF,          // "btLMF": fiscal memory readout
+    FitaDetalhe,  // "btFitaDetalhe": detail-tape readout
+    Count
+};
 
 // The reports window ("Comandos de Relatórios"): the X reading and the Z reduction, the
 // configuration printout, the MFD occupation and size, and the buttons that open the fiscal
@@ -25,12 +32,14 @@ class TfmRelatorios final : public QWidget {
     Q_OBJECT
 
   public:
-    TfmRelatorios(Session& session, TfmMain& mainWindow, QWidget* parent = nullptr);
+    // `opener` is disabled while this window shows and stays open while a report runs;
+    // `clock` feeds the PC time label.
+    TfmRelatorios(Session& session, QWidget& opener, ClockDisplay& clock);
     ~TfmRelatorios() override;
 
-    // What "btLMF" (fiscal memory readout) and "btFitaDetalhe" (detail-tape readout) do to
-    // show their windows. False for any other name.
-    bool setWindowOpener(const QString& buttonName, std::function<void()> open);
+    // What a button does to show its readout window.
+    void setWindowOpener(ReportsWindowButton button, std::function<void()> open);
+    bool hasWindowOpener(ReportsWindowButton button) const { return openers_.has(button); }
 
     // True from the start of a report until its end has been shown.
     bool reportRunning() const { return worker_ != nullptr; }
@@ -53,13 +62,13 @@ class TfmRelatorios final : public QWidget {
     void finishWorker(const ReportWorker::End& end);
     void showLabels(const MfdLabels& labels);
     void setReportButtonsEnabled(bool enabled);
-    void openWindow(const QString& buttonName);
 
     Session& session_;
-    TfmMain& main_;
+    QWidget& main_;
+    ClockDisplay& clock_;
     std::unique_ptr<Ui::TfmRelatorios> ui_;
     std::unique_ptr<ReportWorker> worker_;
-    std::map<QString, std::function<void()>> openers_;
+    ButtonHandlers<ReportsWindowButton> openers_;
     bool showing_ = false;  // between the window's own show and hide
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Detector.h"
-#include "app/Session.h"
+#include "detection/Detector.h"
+#include "session/Session.h"
 #include "app/TfmMain.h"
 #include "platform/Clock.h"
 #include "platform/PortMap.h"
@@ -81,7 +81,7 @@ class MainWindowTest : public ::testing::Test {
     }
 
     void setConnection(int portType, int model) {
-        session.link.printer().update([&](PrinterInfo& info) {
+        session.printer.link.printer().update([&](PrinterInfo& info) {
             info.portType = portType;
             info.model = model;
         });

@@ -101,8 +101,8 @@ TEST_F(MainWindowTest, ClockTickWritesTheRegisteredLabelsWhileEnabled) {
     window.addClockLabels(gone.get(), gone.get(), gone.get());
     gone.reset();  // a window that was destroyed is left out
 
-    session.link.printer().setConnected(true);
-    session.setPrinterClock({secondsFromPc(-4.7), false});
+    session.printer.link.printer().setConnected(true);
+    session.printer.setPrinterClock({secondsFromPc(-4.7), false});
     window.enableClockTick();
     window.enableClockTick();
     window.disableClockTick();
@@ -112,15 +112,15 @@ TEST_F(MainWindowTest, ClockTickWritesTheRegisteredLabelsWhileEnabled) {
     EXPECT_EQ(pc.text(), QStringLiteral("10/03/2024 14:30:05"));
     EXPECT_EQ(printer.text(), QStringLiteral("10/03/2024 14:30:01"));
     EXPECT_EQ(difference.text(), QStringLiteral("(-) 3"));
-    EXPECT_NEAR(session.printerClock().days, secondsFromPc(-3.7), 1e-9);
+    EXPECT_NEAR(session.printer.printerClock().days, secondsFromPc(-3.7), 1e-9);
 
     control<QCheckBox>("cbHorarioVeraoVigente")->setChecked(true);
-    session.link.printer().setConnected(false);
+    session.printer.link.printer().setConnected(false);
     ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
     EXPECT_EQ(pc.text(), QStringLiteral("10/03/2024 14:30:05V"));
     EXPECT_EQ(printer.text(), QStringLiteral("----"));
     EXPECT_EQ(difference.text(), QStringLiteral("----"));
-    EXPECT_EQ(session.printerClock().days, 0);
+    EXPECT_EQ(session.printer.printerClock().days, 0);
 
     window.disableClockTick();
     EXPECT_FALSE(timer->isActive());

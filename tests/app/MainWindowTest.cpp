@@ -1,6 +1,6 @@
 #include "AppFixture.h"
 
-#include "app/OfflineMode.h"
+#include "detection/OfflineMode.h"
 #include "support/PtyPair.h"
 
 #include <QAbstractButton>
@@ -181,10 +181,10 @@ TEST_F(MainWindowTest, DetectionCallsFromAWorkerAreShownInOrderOnTheWindowThread
 
 TEST_F(MainWindowTest, NewSearchStopsTheDetectorClosesTheLinkAndStartsAgain) {
     PtyPair pty;
-    ASSERT_EQ(session.link.OpenPort(pty.slavePath(), 9600), 0);
+    ASSERT_EQ(session.printer.link.OpenPort(pty.slavePath(), 9600), 0);
     RecordingDetector& detector = recordDetector();
     bool linkOpenAtStart = true;
-    detector.onStart = [&] { linkOpenAtStart = session.link.isOpen(); };
+    detector.onStart = [&] { linkOpenAtStart = session.printer.link.isOpen(); };
     window.ShowSearchButton(true);
 
     control<QPushButton>("btSearchPrinter")->click();
@@ -211,7 +211,7 @@ TEST_F(MainWindowTest, WhatAStoppedWorkerLeftIsShownBeforeTheNextSearch) {
 }
 
 TEST_F(MainWindowTest, WithoutADetectorTheSearchGoesOffline) {
-    session.link.printer().setConnected(true);
+    session.printer.link.printer().setConnected(true);
     setConnection(PortUser, ModelKR11);
     window.ShowPort(QStringLiteral("COM1"));
     window.ShowSpeed(QStringLiteral("9600"));
@@ -231,8 +231,8 @@ TEST_F(MainWindowTest, WithoutADetectorTheSearchGoesOffline) {
     EXPECT_TRUE(control("imgSerialSpeed")->isHidden());
     EXPECT_EQ(captionOf(control("lbPorta")), QString());
     EXPECT_EQ(captionOf(control("lbSpeed")), QString());
-    EXPECT_EQ(session.link.printer().model(), ModelNone);
-    EXPECT_FALSE(session.link.printer().connected());
+    EXPECT_EQ(session.printer.link.printer().model(), ModelNone);
+    EXPECT_FALSE(session.printer.link.printer().connected());
 }
 
 TEST_F(MainWindowTest, OfflineModelChoiceSetsModelStatusAndChecks) {
@@ -260,7 +260,7 @@ TEST_F(MainWindowTest, OfflineModelChoiceSetsModelStatusAndChecks) {
         ASSERT_GE(index, 0) << c.entry;
         list->setCurrentIndex(index);
         emit list->activated(index);
-        EXPECT_EQ(session.link.printer().model(), c.model) << c.entry;
+        EXPECT_EQ(session.printer.link.printer().model(), c.model) << c.entry;
         EXPECT_EQ(captionOf(control("StatusBar")), c.status) << c.entry;
         EXPECT_EQ(control("btCheques")->isEnabled(), c.cheques) << c.entry;
     }
@@ -271,20 +271,24 @@ TEST_F(MainWindowTest, OfflineModelChoiceSetsModelStatusAndChecks) {
 TEST_F(MainWindowTest, ButtonsOpenTheirWindowsWhenAModelIsKnown) {
     const struct {
         const char* button;
+        MainWindowButton key;
         bool needsModel;
     } cases[] = {
-        {"btRelatorios", false}, {"btVisualizarCOM", false}, {"btGravaUSR", true},
-        {"btProgLote", true},    {"btProgramacao", true},    {"btIntervencao", false},
-        {"btCheques", false},    {"btSensores", false},      {"btFiscal", false},
-        {"btStatus", false},
+        {"btRelatorios", MainWindowButton::Relatorios, false},
+        {"btVisualizarCOM", MainWindowButton::VisualizarCOM, false},
+        {"btGravaUSR", MainWindowButton::GravaUSR, true},
+        {"btProgLote", MainWindowButton::ProgLote, true},
+        {"btProgramacao", MainWindowButton::Programacao, true},
+        {"btIntervencao", MainWindowButton::Intervencao, false},
+        {"btCheques", MainWindowButton::Cheques, false},
+        {"btSensores", MainWindowButton::Sensores, false},
+        {"btFiscal", MainWindowButton::Fiscal, false},
+        {"btStatus", MainWindowButton::Status, false},
     };
     std::vector<std::string> opened;
     for (const auto& c : cases) {
-        ASSERT_TRUE(window.setWindowOpener(QString::fromLatin1(c.button),
-                                           [&opened, name = c.button] { opened.push_back(name); }));
+        window.setWindowOpener(c.key, [&opened, name = c.button] { opened.push_back(name); });
     }
-    EXPECT_FALSE(window.setWindowOpener(QStringLiteral("btSair"), [] {}));
-    EXPECT_FALSE(window.setWindowOpener(QStringLiteral("cbModelo"), [] {}));
     window.EnableCheques(true);
 
     for (int model : {ModelNone, ModelKR35M}) {

@@ -84,7 +84,7 @@ TEST_F(SpeedMenuTest, SpeedImageOpensTheMenuWithTheOfferedEntries) {
 
 TEST_F(SpeedMenuTest, ThirtyEightThousandOnTheFiscalPortDoesNothing) {
     PtyPair pty;
-    ASSERT_EQ(session.link.OpenPort(pty.slavePath(), 38400), 0);
+    ASSERT_EQ(session.printer.link.OpenPort(pty.slavePath(), 38400), 0);
     setConnection(PortFiscal, ModelKR11);
     recordDetector();
 
@@ -93,7 +93,7 @@ TEST_F(SpeedMenuTest, ThirtyEightThousandOnTheFiscalPortDoesNothing) {
     EXPECT_TRUE(pty.read(200).empty());
     EXPECT_TRUE(detectorEvents.empty());
     EXPECT_TRUE(messages.shown().empty());
-    EXPECT_TRUE(session.link.isOpen());
+    EXPECT_TRUE(session.printer.link.isOpen());
 }
 
 TEST_F(SpeedMenuTest, ChosenSpeedIsSentAndTheSearchRestartsWhateverTheAnswer) {
@@ -107,7 +107,7 @@ TEST_F(SpeedMenuTest, ChosenSpeedIsSentAndTheSearchRestartsWhateverTheAnswer) {
     };
     for (const auto& c : cases) {
         PtyPair pty;
-        ASSERT_EQ(session.link.OpenPort(pty.slavePath(), 115200), 0);
+        ASSERT_EQ(session.printer.link.OpenPort(pty.slavePath(), 115200), 0);
         setConnection(c.portType, ModelKR35M);
         recordDetector();
         messages.clear();
@@ -121,7 +121,7 @@ TEST_F(SpeedMenuTest, ChosenSpeedIsSentAndTheSearchRestartsWhateverTheAnswer) {
         EXPECT_EQ(pty.read(200), expected) << c.speed;
         EXPECT_EQ(messages.errors().size(), 1u) << c.speed;  // no answer came
         EXPECT_EQ(detectorEvents, (std::vector<std::string>{"stop", "start"})) << c.speed;
-        EXPECT_FALSE(session.link.isOpen()) << c.speed;
+        EXPECT_FALSE(session.printer.link.isOpen()) << c.speed;
     }
 }
 

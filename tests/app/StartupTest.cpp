@@ -2,7 +2,7 @@
 
 #include "app/MainStartup.h"
 #include "app/Startup.h"
-#include "app/StartupOptions.h"
+#include "session/StartupOptions.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -151,17 +151,17 @@ class StartupSequenceTest : public MainWindowTest {
 
 TEST_F(StartupSequenceTest, PreparesTheSessionAndTheWindowFromTheSettings) {
     settings.ints = {{"HorarioVerao", 1}, {"Estado", 5}};
-    session.setLastCoo("123456");
-    session.link.printer().update([](PrinterInfo& info) { info.serialNumber = "KR0001"; });
+    session.printer.setLastCoo("123456");
+    session.printer.link.printer().update([](PrinterInfo& info) { info.serialNumber = "KR0001"; });
     recordDetector();
 
     runWith(QStringLiteral("1.59.9.737"));
 
     EXPECT_EQ(session.programDirectory, QStringLiteral("/opt/toolkr"));
     EXPECT_EQ(session.toolVersion, "1.59.9");
-    EXPECT_EQ(session.lastCoo(), "000000");
-    EXPECT_EQ(session.lastCcdCoo(), "000000");
-    EXPECT_EQ(session.link.printer().snapshot().serialNumber, "????????");
+    EXPECT_EQ(session.printer.lastCoo(), "000000");
+    EXPECT_EQ(session.printer.lastCcdCoo(), "000000");
+    EXPECT_EQ(session.printer.link.printer().snapshot().serialNumber, "????????");
     EXPECT_EQ(session.stateIndex, 5);
     EXPECT_TRUE(control<QCheckBox>("cbHorarioVeraoVigente")->isChecked());
     for (const char* folder : {"c2k", "usr", "b2k", "cmfd"}) {

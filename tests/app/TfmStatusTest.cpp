@@ -1,6 +1,6 @@
-#include "FiscalPrinter.h"
+#include "support/FiscalPrinter.h"
 #include "app/CircleLamp.h"
-#include "app/StatusReading.h"
+#include "detection/StatusReading.h"
 #include "app/TfmStatus.h"
 #include "link/PrinterState.h"
 

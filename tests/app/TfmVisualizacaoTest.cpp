@@ -1,4 +1,4 @@
-#include "FiscalPrinter.h"
+#include "support/FiscalPrinter.h"
 #include "app/TfmVisualizacao.h"
 #include "link/CmdKR11.h"
 

@@ -1,4 +1,4 @@
-#include "app/Session.h"
+#include "session/Session.h"
 #include "config/TfmPrgLote.h"
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
@@ -22,10 +22,10 @@ namespace {
 class PrgLoteSimWindow : public ::testing::Test {
   protected:
     PrgLoteSimWindow() {
-        EXPECT_EQ(session.link.OpenPort("COM3", 9600), 0) << session.link.lastOpenError();
-        session.link.printer().setConnected(true);
+        EXPECT_EQ(session.printer.link.OpenPort("COM3", 9600), 0) << session.printer.link.lastOpenError();
+        session.printer.link.printer().setConnected(true);
     }
-    ~PrgLoteSimWindow() override { session.link.ClosePort(); }
+    ~PrgLoteSimWindow() override { session.printer.link.ClosePort(); }
 
     template <typename T = QWidget>
     T* control(const char* name) {

@@ -245,7 +245,7 @@ TEST_F(PrgLoteWindow, TaxRateWithoutRateSendsNothingButRereads) {
 
 TEST_F(PrgLoteWindow, SendingATaxRate) {
     start(printerTables());
-    session.fiscalTables.setLoaded({});
+    session.printer.fiscalTables.setLoaded({});
     edit("meNumAliq")->setText("03");
     edit("meAliq")->setText("1200");
     control<QCheckBox>("cbVincISS")->setChecked(true);
@@ -255,7 +255,7 @@ TEST_F(PrgLoteWindow, SendingATaxRate) {
                                                "1200"),
                                             readFrame("125")}));
     EXPECT_EQ(edit("meAliq")->text(), "//,//%");
-    EXPECT_FALSE(session.fiscalTables.loaded());
+    EXPECT_FALSE(session.printer.fiscalTables.loaded());
     EXPECT_EQ(messages.beeps(), 1);
 
     // A half-typed rate is refused before sending and stays for the user to finish.

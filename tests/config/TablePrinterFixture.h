@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "link/Frame.h"
 #include "platform/Clock.h"
 #include "platform/PortMap.h"
@@ -79,7 +79,7 @@ class TablePrinterTest : public ::testing::Test {
     MemorySettingsStore settings;
     RecordingMessages messages;
     Session session{clock, messages, settings, opener};
-    Link& link = session.link;
+    Link& link = session.printer.link;
     std::unique_ptr<ScriptedPeer> peer;
 };
 

@@ -124,7 +124,7 @@ TEST_F(TableProgram, RefusalShowsThePrintersMessage) {
 
 TEST_F(TableProgram, SendsNeedAPrinterAndGoodInput) {
     start({});
-    session.fiscalTables.setLoaded({});
+    session.printer.fiscalTables.setLoaded({});
     link.printer().setConnected(false);
     EXPECT_EQ(SendReportName(session, "02", "Caixa"), SendOutcome::NotSent);
     EXPECT_EQ(messages.errors(), QStringList{QStringLiteral("Não existe impressora!")});
@@ -150,7 +150,7 @@ TEST_F(TableProgram, SendsNeedAPrinterAndGoodInput) {
     }
     EXPECT_TRUE(frames().empty());
     // Nothing went out, so the fiscal window's tables are still good.
-    EXPECT_TRUE(session.fiscalTables.loaded());
+    EXPECT_TRUE(session.printer.fiscalTables.loaded());
 }
 
 TEST_F(TableProgram, EverySendMarksTheFiscalTablesStale) {
@@ -178,9 +178,9 @@ TEST_F(TableProgram, EverySendMarksTheFiscalTablesStale) {
     };
     start({});
     for (const Case& c : cases) {
-        session.fiscalTables.setLoaded({});
+        session.printer.fiscalTables.setLoaded({});
         EXPECT_EQ(c.send(session), SendOutcome::Accepted) << c.what;
-        EXPECT_FALSE(session.fiscalTables.loaded()) << c.what;
+        EXPECT_FALSE(session.printer.fiscalTables.loaded()) << c.what;
         EXPECT_EQ(frames().back(), c.frame) << c.what;
     }
     stop();

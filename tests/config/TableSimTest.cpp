@@ -1,4 +1,4 @@
-#include "app/Session.h"
+#include "session/Session.h"
 #include "config/TableCommands.h"
 #include "config/TableOperations.h"
 #include "link/Frame.h"
@@ -49,7 +49,7 @@ class TableSim : public ::testing::Test {
     MemorySettingsStore settings;
     RecordingMessages messages;
     Session session{clock, messages, settings, opener};
-    Link& link = session.link;
+    Link& link = session.printer.link;
 };
 
 TEST_F(TableSim, FixedEntriesAreThePrintersOwn) {

@@ -1,5 +1,5 @@
 #include "fiscal/FiscalTableBuilder.h"
-#include "fiscal/FiscalTables.h"
+#include "session/FiscalTables.h"
 
 #include <QStringList>
 

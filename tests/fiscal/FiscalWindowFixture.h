@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "fiscal/TfmFiscal.h"
 #include "link/Frame.h"
 #include "platform/Clock.h"
@@ -28,9 +28,9 @@ class FiscalWindowTest : public ::testing::Test {
 
     void SetUp() override {
         simulated.setPrintDuration(std::chrono::milliseconds(0));
-        ASSERT_EQ(session.link.OpenPort("COM1", 9600), 0) << session.link.lastOpenError();
+        ASSERT_EQ(session.printer.link.OpenPort("COM1", 9600), 0) << session.printer.link.lastOpenError();
         setPrinter(ModelKR35H, 10400, true);
-        session.link.printer().setConnected(true);
+        session.printer.link.printer().setConnected(true);
     }
 
     // Builds the window with the start-up switches as set in `session.options`.
@@ -42,7 +42,7 @@ class FiscalWindowTest : public ::testing::Test {
     }
 
     void setPrinter(int model, int firmware, bool identified) {
-        session.link.printer().update([&](PrinterInfo& info) {
+        session.printer.link.printer().update([&](PrinterInfo& info) {
             info.model = model;
             info.firmwareVersion = firmware;
             info.identified = identified;

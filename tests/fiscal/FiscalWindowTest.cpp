@@ -130,7 +130,7 @@ TEST_F(FiscalWindowTest, ShowingLoadsTheTablesAndHidingGivesBackTheMainWindow) {
               (QStringList{"Cartão Crédito", "Cartão Débito"}));
     ASSERT_EQ(heard.reports.size(), 2u);  // for the management report window
     EXPECT_EQ(heard.reports[1].text, QStringLiteral("Vendas"));
-    EXPECT_TRUE(session.fiscalTables.loaded());
+    EXPECT_TRUE(session.printer.fiscalTables.loaded());
 
     // Another showing with loaded tables reads nothing.
     window().hide();
@@ -205,17 +205,16 @@ TEST_F(FiscalWindowTest, DocumentWindowsAreModalOverTheFiscalWindow) {
     // Buttons of windows built elsewhere call their opener, loading the tables first where
     // the window lists them.
     int opened = 0;
-    EXPECT_TRUE(window().setWindowOpener(QStringLiteral("btCCD"), [&] { ++opened; }));
-    EXPECT_FALSE(window().setWindowOpener(QStringLiteral("btAbreCF"), [] {}));
-    session.fiscalTables.markStale();
+    window().setWindowOpener(FiscalWindowButton::CCD, [&] { ++opened; });
+    session.printer.fiscalTables.markStale();
     click(window(), "btCCD");
     EXPECT_EQ(opened, 1);
-    EXPECT_TRUE(session.fiscalTables.loaded());
+    EXPECT_TRUE(session.printer.fiscalTables.loaded());
 }
 
 TEST_F(FiscalWindowTest, LeavingWhileRecordingAsksFirst) {
     window().show();
-    session.link.MacroState() = MacroRecording;
+    session.printer.link.MacroState() = MacroRecording;
     messages.answer(false);
     click(window(), "btSair");
     EXPECT_TRUE(window().isVisible());
@@ -235,7 +234,7 @@ TEST_F(FiscalWindowTest, XReadingAndNoPrinter) {
     EXPECT_TRUE(control(window(), "btLX")->isEnabled());
     EXPECT_TRUE(control(window(), "btSair")->isEnabled());
 
-    session.link.printer().setConnected(false);
+    session.printer.link.printer().setConnected(false);
     for (const char* button : {"btLX"}) {
         click(window(), button);
     }
@@ -262,7 +261,7 @@ TEST_F(FiscalWindowTest, AWholeCouponWindowByWindow) {
     control<QLineEdit>(opening, "edEndereco")->setText(QStringLiteral("Rua A, 1"));
     click(opening, "btEnviar");
     EXPECT_FALSE(opening.isVisible());
-    EXPECT_EQ(session.lastCoo(), "000001");
+    EXPECT_EQ(session.printer.lastCoo(), "000001");
     EXPECT_EQ(consumer.name, QStringLiteral("José"));
 
     // Two items: 2,000 x 5,00 at 18,00%, then 1,000 x 3,00 under ISS with a 10,00% surcharge.

@@ -1,6 +1,6 @@
 #include "ScriptedFiscalPrinter.h"
 
-#include "fiscal/FiscalTables.h"
+#include "session/FiscalTables.h"
 #include "fiscal/LoadFiscalTables.h"
 
 #include <QStringList>

@@ -52,7 +52,7 @@ class MacroControlsTest : public FiscalWindowTest {
     void waitForPlaybackEnd() {
         QElapsedTimer timer;
         timer.start();
-        while ((session.link.MacroState() != MacroIdle || enabled("btMacroStop")) &&
+        while ((session.printer.link.MacroState() != MacroIdle || enabled("btMacroStop")) &&
                timer.elapsed() < 20000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
@@ -71,7 +71,7 @@ TEST_F(MacroControlsTest, RecordsWhatTheWindowSendsUntilStopped) {
     ASSERT_EQ(messages.dialogs().size(), 1u);
     EXPECT_EQ(messages.dialogs()[0].title, QStringLiteral("Gravação de comandos"));
     EXPECT_EQ(messages.dialogs()[0].folder, window().macroFolder());
-    EXPECT_EQ(session.link.MacroState().load(), MacroRecording);
+    EXPECT_EQ(session.printer.link.MacroState().load(), MacroRecording);
     EXPECT_FALSE(enabled("btMacroRec"));
     EXPECT_FALSE(enabled("btMacroPlay"));
     EXPECT_TRUE(enabled("btMacroPause"));
@@ -80,13 +80,13 @@ TEST_F(MacroControlsTest, RecordsWhatTheWindowSendsUntilStopped) {
 
     click(window(), "btLX");
     click(window(), "btMacroPause");
-    EXPECT_EQ(session.link.MacroState().load(), MacroPaused);
+    EXPECT_EQ(session.printer.link.MacroState().load(), MacroPaused);
     EXPECT_EQ(window().findChild<QTimer*>(QStringLiteral("TimerLEDREC"))->interval(), 750);
     click(window(), "btLX");  // paused: not recorded
     click(window(), "btMacroPause");
     click(window(), "btMacroStop");
 
-    EXPECT_EQ(session.link.MacroState().load(), MacroIdle);
+    EXPECT_EQ(session.printer.link.MacroState().load(), MacroIdle);
     EXPECT_TRUE(enabled("btMacroRec"));
     EXPECT_FALSE(enabled("btMacroStop"));
     EXPECT_FALSE(window().findChild<QTimer*>(QStringLiteral("TimerLEDREC"))->isActive());
@@ -123,7 +123,7 @@ TEST_F(MacroControlsTest, HidingTheWindowStopsTheRecording) {
     messages.choose(path("venda.b2k"));
     click(window(), "btMacroRec");
     window().hide();
-    EXPECT_EQ(session.link.MacroState().load(), MacroIdle);
+    EXPECT_EQ(session.printer.link.MacroState().load(), MacroIdle);
     EXPECT_TRUE(read(path("venda.b2k")).endsWith(":FIM:"));
 }
 
@@ -146,12 +146,12 @@ TEST_F(MacroControlsTest, PlayRefusesWithoutPrinterOrWithAForeignFile) {
     write(path("outro.b2k"), ":XX-99     \r\n[FS]F[235]0\r\n");
     messages.choose(path("outro.b2k"));
     click(window(), "btMacroPlay");
-    session.link.printer().setConnected(false);
+    session.printer.link.printer().setConnected(false);
     click(window(), "btMacroPlay");
     EXPECT_EQ(messages.errors(),
               (QStringList{"O arquivo especificado é incompatível\r\ncom a impressora em uso!\r\n",
                            "Não existe impressora!"}));
-    EXPECT_EQ(session.link.MacroState().load(), MacroIdle);
+    EXPECT_EQ(session.printer.link.MacroState().load(), MacroIdle);
     EXPECT_EQ(xReadings(), 0u);
 }
 

@@ -1,6 +1,6 @@
 #include "fiscal/ThreadMacroPlay.h"
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "fiscal/ItemCommands.h"
 #include "fiscal/MacroFile.h"
 #include "fiscal/OpeningCommands.h"
@@ -48,14 +48,14 @@ class MacroPlay : public ::testing::Test {
 
     void SetUp() override {
         simulated.setPrintDuration(std::chrono::milliseconds(0));
-        ASSERT_EQ(session.link.OpenPort("COM1", 9600), 0) << session.link.lastOpenError();
-        session.link.printer().setConnected(true);
+        ASSERT_EQ(session.printer.link.OpenPort("COM1", 9600), 0) << session.printer.link.lastOpenError();
+        session.printer.link.printer().setConnected(true);
     }
 
     void setDecimals(const char* decimals) {
         FiscalTableLists lists;
         lists.decimals = QString::fromLatin1(decimals);
-        session.fiscalTables.setLoaded(lists);
+        session.printer.fiscalTables.setLoaded(lists);
     }
 
     static std::string line(const Frame& frame) {
@@ -121,7 +121,7 @@ TEST_F(MacroPlay, ItemRecordedWithThreeDecimalsIsSentWithTheTwoOfThePrinter) {
     simulated.update([&](sim::SimState& state) { coo = state.lastCoo(); });
     char expected[8];
     std::snprintf(expected, sizeof expected, "%06d", coo);
-    EXPECT_EQ(session.lastCoo(), expected);
+    EXPECT_EQ(session.printer.lastCoo(), expected);
     EXPECT_EQ(runsLeft, std::vector<int>{0});
     EXPECT_EQ(finished, 1);
 }
@@ -150,16 +150,16 @@ TEST_F(MacroPlay, EachRunReportsTheRunsLeft) {
         polls += frame == Bytes{kGs, 6} ? 1 : 0;
     }
     EXPECT_GE(polls, 3u);
-    EXPECT_TRUE(session.link.trafficDisplay());
+    EXPECT_TRUE(session.printer.link.trafficDisplay());
 }
 
 TEST_F(MacroPlay, CardReceiptTakesTheCooOfTheCouponOpenedDuringPlayback) {
     play(kTag + line(CmdKR11::OpenCouponFrame(CmdKR11::OpeningMode::FiscalCoupon, {})) +
          line(Frame::fs('F', 212).raw("0101").raw("999999").raw("1")));
-    ASSERT_NE(session.lastCoo(), "000000");
+    ASSERT_NE(session.printer.lastCoo(), "000000");
     const auto receipts = received('F', 212);
     ASSERT_EQ(receipts.size(), 1u);
-    EXPECT_EQ(std::string(receipts[0].begin() + 7, receipts[0].begin() + 13), session.lastCoo());
+    EXPECT_EQ(std::string(receipts[0].begin() + 7, receipts[0].begin() + 13), session.printer.lastCoo());
     EXPECT_EQ(receipts[0].back(), FrameChecksum(receipts[0].data(), receipts[0].size() - 1));
 }
 
@@ -232,7 +232,7 @@ TEST_F(MacroPlay, RunsOnItsOwnThreadAndStopsOnRequest) {
     worker.requestStop();
     worker.join();
     EXPECT_EQ(finishedOnThread, 1);
-    EXPECT_TRUE(session.link.trafficDisplay());
+    EXPECT_TRUE(session.printer.link.trafficDisplay());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "reports/ConfigurationReport.h"
-#include "reports/ReportTurn.h"
+#include "link/LinkTurn.h"
 
 namespace toolkr::testing {
 namespace {
@@ -192,7 +192,7 @@ TEST(MfdRegistrations, ZeroBytesInTheIdentificationPrintAsSpaces) {
 class ConfigurationPrintout : public ReportLinkTest {
   protected:
     ConfigurationReportResult print() {
-        auto turn = ReportTurn::take(link);
+        auto turn = link.tryTurn();
         EXPECT_TRUE(turn);
         return turn ? PrintConfigurationReport(*turn) : ConfigurationReportResult{};
     }

@@ -1,7 +1,7 @@
 #include "ReportFixture.h"
 
 #include "reports/MfdInfo.h"
-#include "reports/ReportTurn.h"
+#include "link/LinkTurn.h"
 
 namespace toolkr::testing {
 namespace {
@@ -73,7 +73,7 @@ using MfdLabelReads = ReportLinkTest;
 
 TEST_F(MfdLabelReads, AllFourRegistersOrOnlyThePointers) {
     connect();
-    auto turn = ReportTurn::take(link);
+    auto turn = link.tryTurn();
     ASSERT_TRUE(turn);
 
     const MfdLabels all = ReadMfdLabels(*turn);
@@ -99,7 +99,7 @@ TEST_F(MfdLabelReads, AllFourRegistersOrOnlyThePointers) {
 TEST_F(MfdLabelReads, SilentPrinterGivesUnknownLabels) {
     printer.registers.clear();
     connect();
-    auto turn = ReportTurn::take(link);
+    auto turn = link.tryTurn();
     ASSERT_TRUE(turn);
     const MfdLabels labels = ReadMfdLabels(*turn);
     EXPECT_EQ(labels.occupation, QStringLiteral("--,--%"));

@@ -1,10 +1,11 @@
 #include "ReportFixture.h"
 
 #include "reports/ReportOperations.h"
-#include "reports/ReportTurn.h"
+#include "link/LinkTurn.h"
 #include "reports/ReportWorkers.h"
 
 #include <future>
+#include <thread>
 
 namespace toolkr::testing {
 namespace {
@@ -87,7 +88,7 @@ TEST_F(PrintedReports, AcceptedRefusedAndSilent) {
         connect();
         messages.clear();
 
-        auto turn = ReportTurn::take(link);
+        auto turn = link.tryTurn();
         ASSERT_TRUE(turn);
         const ReportResult result =
             c.code == 235 ? RunXReading(*turn) : RunZReduction(*turn, moment);
@@ -113,52 +114,6 @@ TEST_F(PrintedReports, AcceptedRefusedAndSilent) {
     EXPECT_EQ(fsFrame('F', 234, "100324143005").size(), 16u);
 }
 
-// --- one report at a time
-
-TEST(ReportTurns, OneTurnPerLinkUntilGivenBack) {
-    PortMap map;
-    DevicePortOpener opener(map);
-    RecordingMessages messages;
-    Link first(opener, systemClock(), messages);
-    Link second(opener, systemClock(), messages);
-
-    std::optional<ReportTurn> held = ReportTurn::take(first);
-    ASSERT_TRUE(held);
-    EXPECT_FALSE(ReportTurn::take(first));
-    EXPECT_TRUE(ReportTurn::take(second));  // another link is free
-
-    EXPECT_FALSE(ReportTurn::takeOrTell(first));
-    EXPECT_EQ(messages.notices(),
-              QStringList{QStringLiteral("Aguarde o término do relatório em andamento.")});
-
-    std::optional<ReportTurn> moved(std::move(*held));
-    held.reset();  // the moved-from turn gives nothing back
-    EXPECT_FALSE(ReportTurn::take(first));
-    moved.reset();
-    EXPECT_TRUE(ReportTurn::take(first));
-
-    // Taken from many threads at once, one wins.
-    std::atomic<int> winners{0};
-    std::vector<std::thread> threads;
-    std::promise<void> go;
-    std::shared_future<void> ready = go.get_future().share();
-    std::vector<std::optional<ReportTurn>> turns(8);
-    for (auto& turn : turns) {
-        threads.emplace_back([&, ready] {
-            ready.wait();
-            if (std::optional<ReportTurn> taken = ReportTurn::take(first)) {
-                turn.emplace(std::move(*taken));  // held until every thread has tried
-                ++winners;
-            }
-        });
-    }
-    go.set_value();
-    for (auto& thread : threads) {
-        thread.join();
-    }
-    EXPECT_EQ(winners, 1);
-}
-
 using ReportWorkers = ReportLinkTest;
 
 TEST_F(ReportWorkers, WorkerRunsOnlyWithPrinterAndFreeLink) {
@@ -166,9 +121,15 @@ TEST_F(ReportWorkers, WorkerRunsOnlyWithPrinterAndFreeLink) {
     ThreadLX worker(link);
     bool ended = false;
     {
-        const auto held = ReportTurn::take(link);
+        // Another operation holds the link on its own thread.
+        std::optional<LinkTurn> held;
+        std::thread([&] {
+            held = link.tryTurn();
+            held->handOver();
+        }).join();
         EXPECT_FALSE(worker.start([&](const ReportWorker::End&) { ended = true; }));
-        EXPECT_EQ(messages.notices().size(), 1);
+        EXPECT_EQ(messages.notices(),
+                  QStringList{QStringLiteral("Aguarde o término da operação em andamento.")});
     }
     link.printer().setConnected(false);
     EXPECT_FALSE(worker.start([&](const ReportWorker::End&) { ended = true; }));
@@ -183,7 +144,7 @@ TEST_F(ReportWorkers, LinkIsFreeWhenTheEndIsToldAndLabelsWereReadInTurn) {
     std::atomic<int> freeDuringReport{-1};
     printer.onFrame = [&](const Bytes& frame) {
         if (frame.size() > 2 && frame[2] == 234) {
-            freeDuringReport = ReportTurn::take(link) ? 1 : 0;
+            freeDuringReport = link.tryTurn() ? 1 : 0;
         }
     };
     connect();
@@ -191,7 +152,7 @@ TEST_F(ReportWorkers, LinkIsFreeWhenTheEndIsToldAndLabelsWereReadInTurn) {
     std::promise<ReportWorker::End> endSeen;
     std::promise<bool> linkFreeAtEnd;
     ASSERT_TRUE(worker.start([&](const ReportWorker::End& end) {
-        linkFreeAtEnd.set_value(ReportTurn::take(link).has_value());
+        linkFreeAtEnd.set_value(link.tryTurn().has_value());
         endSeen.set_value(end);
     }));
     const ReportWorker::End end = endSeen.get_future().get();

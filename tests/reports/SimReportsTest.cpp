@@ -9,7 +9,7 @@
 #include "reports/ManagementReportCommands.h"
 #include "reports/MfdInfo.h"
 #include "reports/ReportOperations.h"
-#include "reports/ReportTurn.h"
+#include "link/LinkTurn.h"
 #include "support/SimRig.h"
 
 namespace toolkr::testing {
@@ -29,8 +29,8 @@ class SimReports : public ::testing::Test {
         rig.link.printer().setConnected(true);
     }
 
-    ReportTurn turn() {
-        std::optional<ReportTurn> taken = ReportTurn::take(rig.link);
+    LinkTurn turn() {
+        std::optional<LinkTurn> taken = rig.link.tryTurn();
         EXPECT_TRUE(taken);
         return std::move(*taken);
     }

@@ -1,9 +1,9 @@
 #include "ReportFixture.h"
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "app/TfmMain.h"
 #include "platform/SettingsStore.h"
-#include "reports/ReportTurn.h"
+#include "link/LinkTurn.h"
 #include "reports/TfmRelatorios.h"
 #include "sim/SimPort.h"
 #include "sim/SimPrinter.h"
@@ -28,17 +28,17 @@ class ReportsWindow : public ::testing::Test {
         : opener(map),
           session(clock, messages, settings, opener),
           mainWindow(session),
-          reports(session, mainWindow) {
+          reports(session, mainWindow, mainWindow) {
         printer.registers = typicalRegisters();
         mainWindow.show();
     }
-    ~ReportsWindow() override { session.link.ClosePort(); }
+    ~ReportsWindow() override { session.printer.link.ClosePort(); }
 
     void connect() {
         peer = std::make_unique<ScriptedPeer>(
             [this](const Bytes& frame) { return printer.answer(frame); });
-        ASSERT_EQ(session.link.OpenPort(peer->devicePath(), 9600), 0);
-        session.link.printer().setConnected(true);
+        ASSERT_EQ(session.printer.link.OpenPort(peer->devicePath(), 9600), 0);
+        session.printer.link.printer().setConnected(true);
     }
 
     template <typename T = QWidget>
@@ -174,7 +174,7 @@ TEST_F(ReportsWindow, EveryReportEndsWithItsButtonsEnabledAgain) {
     reports.show();  // no printer yet: the labels keep their first texts
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " outcome " + std::to_string(c.outcome));
-        session.link.ClosePort();
+        session.printer.link.ClosePort();
         peer.reset();
         printer.refusals.clear();
         printer.silent.clear();
@@ -229,7 +229,7 @@ TEST_F(ReportsWindow, ZReductionAnsweredNoSendsNothing) {
 TEST_F(ReportsWindow, WithoutPrinterNothingIsSentOrAsked) {
     printer.registers.clear();
     connect();
-    session.link.printer().setConnected(false);
+    session.printer.link.printer().setConnected(false);
     reports.show();
     for (const char* button : {"btLX", "btRZ", "btGerencialConf"}) {
         messages.clear();
@@ -251,7 +251,7 @@ TEST_F(ReportsWindow, NothingElseRunsOrClosesWhileAReportRuns) {
     ASSERT_TRUE(reports.reportRunning());
 
     // The link is the report's: no other report gets it, from this window or elsewhere.
-    EXPECT_FALSE(ReportTurn::take(session.link));
+    EXPECT_FALSE(session.printer.link.tryTurn());
     control<QPushButton>("btGerencialConf")->click();  // disabled: does nothing
     EXPECT_FALSE(reports.close());
     EXPECT_TRUE(reports.isVisible());
@@ -270,9 +270,8 @@ TEST_F(ReportsWindow, NothingElseRunsOrClosesWhileAReportRuns) {
 
 TEST_F(ReportsWindow, ReadoutButtonsOpenTheirWindows) {
     QStringList opened;
-    EXPECT_TRUE(reports.setWindowOpener(QStringLiteral("btLMF"), [&] { opened << "MF"; }));
-    EXPECT_TRUE(reports.setWindowOpener(QStringLiteral("btFitaDetalhe"), [&] { opened << "MFD"; }));
-    EXPECT_FALSE(reports.setWindowOpener(QStringLiteral("btLX"), [] {}));
+    reports.setWindowOpener(ReportsWindowButton::LMF, [&] { opened << "MF"; });
+    reports.setWindowOpener(ReportsWindowButton::FitaDetalhe, [&] { opened << "MFD"; });
     control<QPushButton>("btLMF")->click();
     control<QPushButton>("btFitaDetalhe")->click();
     EXPECT_EQ(opened, (QStringList{"MF", "MFD"}));
@@ -286,13 +285,13 @@ class ReportsWindowOnSimulator : public ::testing::Test {
         : opener(printer, "COM1"),
           session(clock, messages, settings, opener),
           mainWindow(session),
-          reports(session, mainWindow) {
+          reports(session, mainWindow, mainWindow) {
         printer.setPrintDuration(std::chrono::milliseconds(100));
-        EXPECT_EQ(session.link.OpenPort("COM1", 9600), 0);
-        session.link.printer().setConnected(true);
+        EXPECT_EQ(session.printer.link.OpenPort("COM1", 9600), 0);
+        session.printer.link.printer().setConnected(true);
         mainWindow.show();
     }
-    ~ReportsWindowOnSimulator() override { session.link.ClosePort(); }
+    ~ReportsWindowOnSimulator() override { session.printer.link.ClosePort(); }
 
     QLabel* label(const char* name) { return reports.findChild<QLabel*>(name); }
 

@@ -1,4 +1,4 @@
-#include "app/Identification.h"
+#include "detection/Identification.h"
 
 #include "link/CmdKR11.h"
 #include "link/Models.h"

@@ -1,4 +1,4 @@
-#include "fiscal/FiscalTables.h"
+#include "session/FiscalTables.h"
 
 namespace toolkr {
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/Detector.h"
+#include "detection/Detector.h"
+#include "link/LinkTurn.h"
 
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,8 @@ class ThreadTestaImpr final : public Detector {
     void run();
     void monitor(bool& lost);
     void waitOffline();
+    // The link's turn, waiting while another operation holds it; nothing once asked to stop.
+    std::optional<LinkTurn> turnUnlessStopped();
     QString foundStatusText() const;
 
     Link& link_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Detector.h"
+#include "detection/Detector.h"
 
 #include <QString>
 #include <QStringList>

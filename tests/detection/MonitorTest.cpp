@@ -1,8 +1,8 @@
 // The watch over a found printer: switching it off turns the lamp red, switching it on again
 // runs a full detection.
 
-#include "app/RecordingDetectionView.h"
-#include "app/ThreadTestaImpr.h"
+#include "detection/RecordingDetectionView.h"
+#include "detection/ThreadTestaImpr.h"
 #include "support/SimRig.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "app/OfflineMode.h"
+#include "detection/OfflineMode.h"
 
-#include "app/DetectionView.h"
+#include "detection/DetectionView.h"
 #include "link/Models.h"
 #include "link/PrinterState.h"
 

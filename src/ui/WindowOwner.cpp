@@ -1,4 +1,4 @@
-#include "fiscal/WindowOwner.h"
+#include "ui/WindowOwner.h"
 
 #include <QComboBox>
 #include <QEvent>

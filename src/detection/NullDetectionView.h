@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DetectionView.h"
+#include "detection/DetectionView.h"
 
 namespace toolkr {
 

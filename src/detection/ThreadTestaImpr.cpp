@@ -1,8 +1,8 @@
-#include "app/ThreadTestaImpr.h"
+#include "detection/ThreadTestaImpr.h"
 
-#include "app/DetectionView.h"
-#include "app/Identification.h"
-#include "app/OfflineMode.h"
+#include "detection/DetectionView.h"
+#include "detection/Identification.h"
+#include "detection/OfflineMode.h"
 #include "link/CmdKR11.h"
 #include "link/Models.h"
 #include "platform/Clock.h"
@@ -122,7 +122,12 @@ void ThreadTestaImpr::run() {
 
     while (!stopRequested_) {
         if (!printer.connected()) {
+            std::optional<LinkTurn> turn = turnUnlessStopped();
+            if (!turn) {
+                return;
+            }
             if (DetectPrinter(link_, view_, stopRequested_) != 0) {
+                turn.reset();
                 if (stopRequested_) {
                     return;
                 }
@@ -160,10 +165,16 @@ void ThreadTestaImpr::monitor(bool& lost) {
     while (!stopRequested_ && link_.ReadCts() == lastCts_ && !(link_.lineFailed() && !lost)) {
         link_.clock().sleepMs(100);
     }
-    lastCts_ = link_.ReadCts();
     if (stopRequested_) {
         return;
     }
+    // Another operation on the link: its exchanges tell whether the printer answers. The
+    // change stays unseen until its turn ends, so the poll runs then.
+    std::optional<LinkTurn> turn = link_.tryTurn();
+    if (!turn) {
+        return;
+    }
+    lastCts_ = link_.ReadCts();
     StatusNibbles status{};
     if (CmdKR11::PollStatus(link_, status, WaitMedium)) {
         if (lost) {
@@ -188,6 +199,16 @@ void ThreadTestaImpr::monitor(bool& lost) {
     }
     lost = true;
     view_.ShowLinkState(LampRed, QStringLiteral(" Núm. Série: ") + kUnknownSerial, true);
+}
+
+std::optional<LinkTurn> ThreadTestaImpr::turnUnlessStopped() {
+    while (!stopRequested_) {
+        if (std::optional<LinkTurn> turn = link_.tryTurn()) {
+            return turn;
+        }
+        link_.clock().sleepMs(50);
+    }
+    return std::nullopt;
 }
 
 void ThreadTestaImpr::waitOffline() {

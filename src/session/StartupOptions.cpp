@@ -1,4 +1,4 @@
-#include "app/StartupOptions.h"
+#include "session/StartupOptions.h"
 
 namespace toolkr {
 

@@ -1,6 +1,7 @@
-#include "app/StatusReading.h"
+#include "detection/StatusReading.h"
 
 #include "link/CmdKR11.h"
+#include "link/LinkTurn.h"
 #include "link/PrinterState.h"
 #include "platform/Cp1252.h"
 
@@ -64,6 +65,10 @@ QString registerPrefix(Link& link, std::string_view number, std::size_t length) 
 
 StatusReading ReadFiscalStatus(Link& link) {
     StatusReading reading;
+    const std::optional<LinkTurn> turn = link.turnOrTell();
+    if (!turn) {
+        return reading;
+    }
     if (!CmdKR11::PollStatus(link, reading.nibbles)) {
         return reading;
     }

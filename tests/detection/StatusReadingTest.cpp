@@ -1,5 +1,5 @@
-#include "FiscalPrinter.h"
-#include "app/StatusReading.h"
+#include "support/FiscalPrinter.h"
+#include "detection/StatusReading.h"
 #include "link/PrinterState.h"
 
 #include <gtest/gtest.h>

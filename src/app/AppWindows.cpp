@@ -1,0 +1,38 @@
+#include "app/AppWindows.h"
+
+#include "app/TfmStatus.h"
+#include "app/TfmVisualizacao.h"
+#include "config/TfmPrgLote.h"
+#include "fiscal/MacroControls.h"
+#include "session/Session.h"
+
+namespace toolkr {
+
+namespace {
+
+void bringUp(QWidget& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+}  // namespace
+
+AppWindows::AppWindows(Session& session, TfmMain& main)
+    : viewer_(std::make_unique<TfmVisualizacao>(session.printer.link, &main)),
+      status_(std::make_unique<TfmStatus>(session.printer.link)),
+      prgLote_(std::make_unique<TfmPrgLote>(session, &main)),
+      reports_(std::make_unique<TfmRelatorios>(session, main, main)),
+      fiscal_(std::make_unique<TfmFiscal>(session, &main)),
+      macroControls_(std::make_unique<MacroControls>(session, *fiscal_)) {
+    main.setWindowOpener(MainWindowButton::VisualizarCOM, [this, &main] { viewer_->toggle(&main); });
+    main.setAttachedWindow(viewer_.get());
+    main.setWindowOpener(MainWindowButton::Status, [this, &main] { status_->showFor(&main); });
+    main.setWindowOpener(MainWindowButton::ProgLote, [this] { prgLote_->open(); });
+    main.setWindowOpener(MainWindowButton::Relatorios, [this] { bringUp(*reports_); });
+    main.setWindowOpener(MainWindowButton::Fiscal, [this] { bringUp(*fiscal_); });
+}
+
+AppWindows::~AppWindows() = default;
+
+}  // namespace toolkr

@@ -1,0 +1,12 @@
+#include "session/Session.h"
+
+namespace toolkr {
+
+Session::Session(Clock& clockSeam, Messages& messageSeam, SettingsStore& settingsStore,
+                 PortOpener& opener)
+    : clock(clockSeam),
+      messages(messageSeam),
+      settings(settingsStore),
+      printer(opener, clockSeam, messageSeam) {}
+
+}  // namespace toolkr
