@@ -2,6 +2,7 @@
 
 #include "app/CircleLamp.h"
 #include "link/Link.h"
+#include "ui/WindowOwner.h"
 #include "ui_TfmStatus.h"
 
 #include <QApplication>
@@ -24,10 +25,10 @@ TfmStatus::TfmStatus(Link& link) : ui_(std::make_unique<Ui::TfmStatus>()), link_
 TfmStatus::~TfmStatus() = default;
 
 void TfmStatus::showFor(QWidget* mainWindow) {
-    mainWindow_ = mainWindow;
-    if (mainWindow != nullptr) {
-        mainWindow->setEnabled(false);
-        move(mainWindow->pos() + QPoint(10, 30));
+    if (owner_ == nullptr) {
+        owner_ = WindowOwner::attach(this, mainWindow, QPoint(10, 30));
+    } else {
+        owner_->setOwner(mainWindow);
     }
     const bool cabinet = modelHasCabinetLamp(link_.printer().model());
     ui_->LedGabinete->setVisible(cabinet);
@@ -66,9 +67,6 @@ void TfmStatus::hideEvent(QHideEvent* event) {
     }
     // "Sair" and the title bar's close button alike: the date waits for the next reading.
     ui_->lbDataUltRegMF->setVisible(false);
-    if (mainWindow_ != nullptr) {
-        mainWindow_->setEnabled(true);
-    }
 }
 
 }  // namespace toolkr

@@ -15,6 +15,7 @@ class TfmStatus;
 namespace toolkr {
 
 class CircleLamp;
+class WindowOwner;
 class Link;
 
 // "Status Fiscais": the printer's status bits as lamps, the date of the last fiscal-memory
@@ -51,7 +52,7 @@ class TfmStatus : public QWidget {
     std::unique_ptr<Ui::TfmStatus> ui_;
     Link& link_;
     std::array<CircleLamp*, kStatusLamps.size()> lamps_{};
-    QPointer<QWidget> mainWindow_;
+    WindowOwner* owner_ = nullptr;  // a child of this window
 };
 
 }  // namespace toolkr

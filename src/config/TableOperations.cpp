@@ -12,12 +12,13 @@ namespace {
 
 constexpr const char* kFirstLinkedDefault = "02";
 
-// The entry number and, when given, the name as the printer takes them; false after the
-// message that says why not.
-bool prepare(Session& session, const QString& numberText, int last, std::string& number,
-             const QString* nameText = nullptr, std::string* name = nullptr) {
+// The link's turn for the send, with the entry number and, when given, the name as the
+// printer takes them; nothing after the message that says why not.
+std::optional<LinkTurn> prepare(Session& session, const QString& numberText, int last,
+                                std::string& number, const QString* nameText = nullptr,
+                                std::string* name = nullptr) {
     if (!requirePrinter(session)) {
-        return false;
+        return std::nullopt;
     }
     number = numberText.trimmed().toStdString();
     QString problem = tableNumberProblem(number, last);
@@ -29,9 +30,9 @@ bool prepare(Session& session, const QString& numberText, int last, std::string&
     }
     if (!problem.isEmpty()) {
         session.messages.error(problem);
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return session.printer.link.turnOrTell();
 }
 
 SendOutcome outcome(bool accepted) {
@@ -42,13 +43,11 @@ using ProgramName = bool (*)(Link&, std::string_view, std::string_view);
 
 SendOutcome sendName(Session& session, ProgramName program, const QString& numberText,
                      const QString& nameText) {
-    const std::optional<LinkTurn> turn = session.printer.link.turnOrTell();
-    if (!turn) {
-        return SendOutcome::NotSent;
-    }
     std::string number;
     std::string name;
-    if (!prepare(session, numberText, CmdKR11::kTableNameCount, number, &nameText, &name)) {
+    const std::optional<LinkTurn> turn =
+        prepare(session, numberText, CmdKR11::kTableNameCount, number, &nameText, &name);
+    if (!turn) {
         return SendOutcome::NotSent;
     }
     session.printer.fiscalTables.markStale();
@@ -67,12 +66,10 @@ bool requirePrinter(Session& session) {
 
 SendOutcome SendTaxRate(Session& session, const QString& numberText, const QString& rateText,
                         bool iss) {
-    const std::optional<LinkTurn> turn = session.printer.link.turnOrTell();
-    if (!turn) {
-        return SendOutcome::NotSent;
-    }
     std::string number;
-    if (!prepare(session, numberText, CmdKR11::kTaxRateCount, number)) {
+    const std::optional<LinkTurn> turn =
+        prepare(session, numberText, CmdKR11::kTaxRateCount, number);
+    if (!turn) {
         return SendOutcome::NotSent;
     }
     const std::string rate = rateCharacters(rateText.trimmed());
@@ -86,13 +83,11 @@ SendOutcome SendTaxRate(Session& session, const QString& numberText, const QStri
 
 SendOutcome SendPaymentMethod(Session& session, const QString& numberText,
                               const QString& nameText) {
-    const std::optional<LinkTurn> turn = session.printer.link.turnOrTell();
-    if (!turn) {
-        return SendOutcome::NotSent;
-    }
     std::string number;
     std::string name;
-    if (!prepare(session, numberText, CmdKR11::kTableNameCount, number, &nameText, &name)) {
+    const std::optional<LinkTurn> turn =
+        prepare(session, numberText, CmdKR11::kTableNameCount, number, &nameText, &name);
+    if (!turn) {
         return SendOutcome::NotSent;
     }
     session.printer.fiscalTables.markStale();
@@ -104,12 +99,10 @@ SendOutcome SendPaymentMethod(Session& session, const QString& numberText,
 }
 
 SendOutcome SendFirstLinkedPaymentMethod(Session& session, const QString& numberText) {
-    const std::optional<LinkTurn> turn = session.printer.link.turnOrTell();
-    if (!turn) {
-        return SendOutcome::NotSent;
-    }
     std::string number;
-    if (!prepare(session, numberText, CmdKR11::kTableNameCount, number)) {
+    const std::optional<LinkTurn> turn =
+        prepare(session, numberText, CmdKR11::kTableNameCount, number);
+    if (!turn) {
         return SendOutcome::NotSent;
     }
     session.printer.fiscalTables.markStale();

@@ -5,6 +5,7 @@
 #include "config/TableOperations.h"
 #include "link/CmdKR11.h"
 #include "platform/Messages.h"
+#include "ui/WindowOwner.h"
 #include "ui_TfmPrgLote.h"
 
 #include <QDir>
@@ -27,8 +28,11 @@ bool printable(const QString& text) {
 }  // namespace
 
 TfmPrgLote::TfmPrgLote(Session& session, QWidget* opener)
-    : session_(session), opener_(opener), ui_(std::make_unique<Ui::TfmPrgLote>()) {
+    : session_(session), ui_(std::make_unique<Ui::TfmPrgLote>()) {
     ui_->setupUi(this);
+    if (opener != nullptr) {
+        WindowOwner::attach(this, opener, QPoint(10, -63));
+    }
     ui_->pcPrgLote->setCurrentIndex(0);
     // Eight tabs: a slightly smaller caption font keeps them all in view.
     QFont captions = ui_->pcPrgLote->tabBar()->font();
@@ -114,10 +118,6 @@ void TfmPrgLote::connectButtons() {
 // --- showing and hiding
 
 void TfmPrgLote::open() {
-    if (opener_) {
-        opener_->setEnabled(false);
-        move(opener_->pos() + QPoint(10, -63));
-    }
     for (TableKind kind : {TableKind::ReportNames, TableKind::TotalizerNames}) {
         TableSheet names = sheet(kind);
         putFixedNames(names);
@@ -133,14 +133,6 @@ void TfmPrgLote::open() {
     show();
     raise();
     activateWindow();
-}
-
-void TfmPrgLote::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    // A spontaneous hide is the window being minimised: it is still open.
-    if (!event->spontaneous() && opener_) {
-        opener_->setEnabled(true);
-    }
 }
 
 void TfmPrgLote::tabShown(int index) {

@@ -56,7 +56,6 @@ class TfmPrgLote final : public QWidget {
     const QString& dialogFolder() const { return dialogFolder_; }
 
   protected:
-    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -86,7 +85,6 @@ class TfmPrgLote final : public QWidget {
     bool flagKey(QChar key);
 
     Session& session_;
-    QPointer<QWidget> opener_;
     std::unique_ptr<Ui::TfmPrgLote> ui_;
     std::function<void()> save_;
     std::function<void()> import_;

@@ -1,5 +1,6 @@
 #include "fiscal/ItemCommands.h"
 
+#include "fiscal/DocumentCommandCodes.h"
 #include "fiscal/FiscalExchange.h"
 #include "platform/Messages.h"
 
@@ -7,13 +8,7 @@ namespace CmdKR11 {
 
 using namespace toolkr;
 
-namespace {
-constexpr std::uint8_t kSellItem = 201;
-constexpr std::uint8_t kAdjustSoldItem = 202;
-constexpr std::uint8_t kInmetroLegend = 215;
-constexpr std::uint8_t kItemCalculation = 219;
-constexpr std::uint8_t kItemQuantityDecimals = 217;
-}  // namespace
+using namespace Code;
 
 Frame SellItemFrame(const SaleItem& item) {
     Frame frame = Frame::fs('F', kSellItem);

@@ -1,5 +1,6 @@
 #include "fiscal/OpeningCommands.h"
 
+#include "fiscal/DocumentCommandCodes.h"
 #include "fiscal/FiscalExchange.h"
 #include "platform/Messages.h"
 
@@ -9,8 +10,8 @@ using namespace toolkr;
 
 namespace {
 
-constexpr std::uint8_t kOpenFiscalCoupon = 200;
-constexpr std::uint8_t kOpenNonFiscalCoupon = 219;
+using Code::kOpenFiscalCoupon;
+using Code::kOpenNonFiscalCoupon;
 constexpr std::size_t kCooOffset = 9;
 constexpr std::size_t kCooLength = 6;
 

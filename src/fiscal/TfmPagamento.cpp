@@ -6,7 +6,7 @@
 #include "fiscal/FiscalMasks.h"
 #include "fiscal/MaskedDigits.h"
 #include "fiscal/PrinterText.h"
-#include "ui/WindowOwner.h"
+#include "fiscal/CodedListBox.h"
 #include "ui_TfmPagamento.h"
 
 #include <QShowEvent>

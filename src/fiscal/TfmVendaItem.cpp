@@ -7,7 +7,7 @@
 #include "fiscal/FiscalMasks.h"
 #include "fiscal/ItemCommands.h"
 #include "fiscal/MaskedDigits.h"
-#include "ui/WindowOwner.h"
+#include "fiscal/CodedListBox.h"
 #include "ui_TfmVendaItem.h"
 
 namespace toolkr {

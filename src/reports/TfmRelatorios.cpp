@@ -4,6 +4,7 @@
 #include "reports/ReportOperations.h"
 #include "link/LinkTurn.h"
 #include "ui/ClockDisplay.h"
+#include "ui/WindowOwner.h"
 #include "ui_TfmRelatorios.h"
 
 #include <QCloseEvent>
@@ -38,6 +39,7 @@ TfmRelatorios::TfmRelatorios(Session& session, QWidget& opener, ClockDisplay& cl
 
     clock_.addClockLabels(ui_->lbHoraPC, nullptr, nullptr);
     main_.installEventFilter(this);
+    WindowOwner::attach(this, &main_, kOffsetFromMainWindow);
 }
 
 TfmRelatorios::~TfmRelatorios() {
@@ -49,7 +51,6 @@ TfmRelatorios::~TfmRelatorios() {
     worker_.reset();
     if (showing_) {
         clock_.disableClockTick();
-        main_.setEnabled(true);
     }
 }
 
@@ -67,8 +68,6 @@ void TfmRelatorios::showEvent(QShowEvent* event) {
     showing_ = true;
     ui_->lbHoraPC->clear();
     clock_.enableClockTick();
-    main_.setEnabled(false);
-    move(main_.pos() + kOffsetFromMainWindow);
 
     const bool pointers = session_.options.pmfd;
     for (QWidget* label : {ui_->LabelPH1, ui_->LabelPH2, ui_->LabelPL1, ui_->LabelPL2}) {
@@ -90,7 +89,6 @@ void TfmRelatorios::hideEvent(QHideEvent* event) {
     }
     showing_ = false;
     clock_.disableClockTick();
-    main_.setEnabled(true);
 }
 
 bool TfmRelatorios::eventFilter(QObject* watched, QEvent* event) {

@@ -1,43 +1,72 @@
 #include "ui/WindowOwner.h"
 
-#include <QComboBox>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace toolkr {
 
 WindowOwner::WindowOwner(QWidget* window, QWidget* owner, QPoint offset)
     : QObject(window), window_(window), owner_(owner), offset_(offset) {}
 
-void WindowOwner::attach(QWidget* window, QWidget* owner, QPoint offset) {
-    window->installEventFilter(new WindowOwner(window, owner, offset));
+WindowOwner* WindowOwner::attach(QWidget* window, QWidget* owner, QPoint offset) {
+    auto* filter = new WindowOwner(window, owner, offset);
+    window->installEventFilter(filter);
+    return filter;
+}
+
+WindowOwner::~WindowOwner() {
+    release();
+}
+
+void WindowOwner::setOwner(QWidget* owner) {
+    if (owner != owner_) {
+        release();
+        owner_ = owner;
+    }
+}
+
+void WindowOwner::release() {
+    if (holding_ && !owner_.isNull()) {
+        owner_->setEnabled(true);
+    }
+    holding_ = false;
 }
 
 bool WindowOwner::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && !owner_.isNull() && !event->spontaneous()) {
         if (event->type() == QEvent::Show) {
             owner_->setEnabled(false);
-            window_->move(owner_->pos() + offset_);
+            holding_ = true;
+            placeOnScreen(window_, owner_->pos() + offset_);
         } else if (event->type() == QEvent::Hide) {
-            owner_->setEnabled(true);
+            release();
         }
     }
     return QObject::eventFilter(watched, event);
 }
 
-void fillList(QComboBox* list, const CodedList& entries, int preferred) {
-    bool same = list->count() == static_cast<int>(entries.size());
-    for (int i = 0; same && i < list->count(); ++i) {
-        same = list->itemText(i) == entries[static_cast<std::size_t>(i)].text;
+void placeOnScreen(QWidget* window, QPoint position) {
+    const QScreen* screen = QGuiApplication::screenAt(position);
+    if (screen == nullptr) {
+        screen = window->screen() != nullptr ? window->screen() : QGuiApplication::primaryScreen();
     }
-    if (same) {
+    if (screen == nullptr) {
+        window->move(position);
         return;
     }
-    list->clear();
-    for (const CodedEntry& entry : entries) {
-        list->addItem(entry.text);
-    }
-    list->setCurrentIndex(preferred < list->count() ? preferred : -1);
+    const QRect available = screen->availableGeometry();
+    // The frame (title bar and borders) counts; before the first showing it is not known yet
+    // and the client size stands in for it.
+    const QSize frame = window->frameGeometry().size().expandedTo(window->size());
+    const int x = std::clamp(position.x(), available.left(),
+                             std::max(available.left(), available.right() + 1 - frame.width()));
+    const int y = std::clamp(position.y(), available.top(),
+                             std::max(available.top(), available.bottom() + 1 - frame.height()));
+    window->move(x, y);
 }
 
 }  // namespace toolkr

@@ -1,37 +1,42 @@
 #pragma once
 
-#include "session/FiscalTables.h"
-
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 
-class QComboBox;
 class QWidget;
 
 namespace toolkr {
 
-// Makes `window` behave as modal over `owner`: while it shows, the owner is disabled and the
-// window stands at `offset` from the owner's top-left corner; hiding it enables the owner.
+// Makes `window` behave as modal over its owner: while it shows, the owner is disabled and the
+// window stands at `offset` from the owner's top-left corner, kept on the screen; hiding it
+// (or destroying it while shown) enables the owner again. Minimising and restoring are not
+// hiding and showing. The one way a window holds its opener while it is open.
 class WindowOwner final : public QObject {
     Q_OBJECT
 
   public:
-    static void attach(QWidget* window, QWidget* owner, QPoint offset);
+    static WindowOwner* attach(QWidget* window, QWidget* owner, QPoint offset);
+    ~WindowOwner() override;
+
+    // A window opened from several places takes the one that opens it now.
+    void setOwner(QWidget* owner);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     WindowOwner(QWidget* window, QWidget* owner, QPoint offset);
+    void release();
+
     QWidget* window_;
     QPointer<QWidget> owner_;
     QPoint offset_;
+    bool holding_ = false;  // the owner is disabled on this window's account
 };
 
-// Puts a code table's texts into a list. A list that already holds them is left alone, with
-// its selection; otherwise it is refilled with nothing selected, or with `preferred` selected
-// when that is one of its entries.
-void fillList(QComboBox* list, const CodedList& entries, int preferred = -1);
+// Moves `window` to `position`, or as near as it can stand with its whole frame on the
+// screen that holds that position.
+void placeOnScreen(QWidget* window, QPoint position);
 
 }  // namespace toolkr

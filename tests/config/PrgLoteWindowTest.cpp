@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -145,7 +146,13 @@ TEST_F(PrgLoteWindow, OpeningDisablesTheMainWindowUntilHidden) {
     window.open();
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(mainWindow.isEnabled());
-    EXPECT_EQ(window.pos(), QPoint(210, 237));
+    // 10 px right of and 63 px above the main window, as far as the screen allows.
+    const QRect screen = window.screen()->availableGeometry();
+    const QPoint wanted(210, 237);
+    EXPECT_EQ(window.pos().x(),
+              std::max(screen.left(), std::min(wanted.x(), screen.right() + 1 - window.width())));
+    EXPECT_EQ(window.pos().y(),
+              std::max(screen.top(), std::min(wanted.y(), screen.bottom() + 1 - window.height())));
     EXPECT_EQ(cell(grid("sgRG"), 1, 1), "Gerencial X");
     EXPECT_EQ(window.cnpj(), "11.111.111/1111-11");
     // Without "-FP" the first linked method is not the user's to send.

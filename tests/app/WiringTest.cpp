@@ -1,0 +1,102 @@
+#include "AppFixture.h"
+
+#include "app/AppWindows.h"
+#include "app/TfmStatus.h"
+#include "app/TfmVisualizacao.h"
+#include "config/TfmPrgLote.h"
+#include "fiscal/TfmAberturaCF_CNF.h"
+#include "fiscal/TfmCancelamento.h"
+#include "fiscal/TfmFechamento.h"
+#include "fiscal/TfmPagamento.h"
+#include "fiscal/TfmTotalizacao.h"
+#include "fiscal/TfmVendaItem.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <algorithm>
+#include <iterator>
+
+namespace toolkr::testing {
+namespace {
+
+// How many slots and functors listen to a button's clicked signal. QObject keeps the count
+// protected; its address taken through a derived class is an ordinary QObject member pointer.
+struct ClickListeners : QObject {
+    static int of(const QAbstractButton* button) {
+        using Receivers = int (QObject::*)(const char*) const;
+        const Receivers receivers = &ClickListeners::receivers;
+        return (button->*receivers)(SIGNAL(clicked(bool)));
+    }
+};
+
+template <typename Key, std::size_t N>
+bool listed(const Key (&keys)[N], Key key) {
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+}
+
+class Wiring : public MainWindowTest {
+  protected:
+    Wiring() : windows(session, window) {}
+    AppWindows windows;
+};
+
+// A button that does nothing when clicked is a fault nobody notices until a user does: every
+// push button of every window either does something or is disabled on purpose.
+TEST_F(Wiring, EveryButtonOfEveryFormHasAHandlerOrIsDisabled) {
+    TfmFiscal& fiscal = windows.fiscal();
+    const QList<QWidget*> forms = {&window,
+                                   &windows.viewer(),
+                                   &windows.status(),
+                                   &windows.prgLote(),
+                                   &windows.reports(),
+                                   &fiscal,
+                                   static_cast<QWidget*>(&fiscal.openingWindow()),
+                                   static_cast<QWidget*>(&fiscal.itemWindow()),
+                                   static_cast<QWidget*>(&fiscal.cancellationWindow()),
+                                   static_cast<QWidget*>(&fiscal.totalizationWindow()),
+                                   static_cast<QWidget*>(&fiscal.paymentWindow()),
+                                   static_cast<QWidget*>(&fiscal.closingWindow())};
+    int buttons = 0;
+    for (QWidget* form : forms) {
+        for (const QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
+            if (qobject_cast<const QPushButton*>(button) == nullptr &&
+                qobject_cast<const QToolButton*>(button) == nullptr) {
+                continue;  // check boxes and radio buttons are read when something is sent
+            }
+            ++buttons;
+            EXPECT_TRUE(ClickListeners::of(button) > 0 || !button->isEnabled())
+                << form->objectName().toStdString() << "." << button->objectName().toStdString()
+                << " does nothing when clicked";
+        }
+    }
+    EXPECT_GT(buttons, 60);
+}
+
+// Opener buttons are connected to a dispatcher, so the test above cannot see a missing window:
+// each opener has its window, or is one of the listed buttons whose window is not built yet.
+TEST_F(Wiring, EveryOpenerHasItsWindowUnlessListedAsWaitingForOne) {
+    for (std::size_t i = 0; i < ButtonHandlers<MainWindowButton>::kCount; ++i) {
+        const auto key = static_cast<MainWindowButton>(i);
+        EXPECT_NE(window.hasWindowOpener(key), listed(kMainButtonsWithoutWindow, key))
+            << "main window button " << i;
+    }
+    for (std::size_t i = 0; i < ButtonHandlers<FiscalWindowButton>::kCount; ++i) {
+        const auto key = static_cast<FiscalWindowButton>(i);
+        EXPECT_NE(windows.fiscal().hasWindowOpener(key), listed(kFiscalButtonsWithoutWindow, key))
+            << "fiscal window button " << i;
+    }
+    for (std::size_t i = 0; i < ButtonHandlers<ReportsWindowButton>::kCount; ++i) {
+        const auto key = static_cast<ReportsWindowButton>(i);
+        EXPECT_NE(windows.reports().hasWindowOpener(key),
+                  listed(kReportsButtonsWithoutWindow, key))
+            << "reports window button " << i;
+    }
+    for (std::size_t i = 0; i < ButtonHandlers<MacroButton>::kCount; ++i) {
+        EXPECT_TRUE(windows.fiscal().hasMacroHandler(static_cast<MacroButton>(i))) << i;
+    }
+}
+
+}  // namespace
+}  // namespace toolkr::testing
