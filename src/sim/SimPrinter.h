@@ -60,6 +60,7 @@ class SimPrinter {
         setStatusBit(bit.nibble, bit.bit, on);
     }
     bool statusBit(int nibble, int bit) const;
+    bool statusBit(const PrinterStatusBit& bit) const { return statusBit(bit.nibble, bit.bit); }
     PrinterStatus status() const;
     void setMitMode(bool on) { setStatusBit(kStatusMit, on); }
 
