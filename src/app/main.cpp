@@ -12,7 +12,7 @@
 #include "platform/PosixSerialPort.h"
 #include "platform/QtMessages.h"
 #include "platform/SettingsStore.h"
-#include "sim/SimModels.h"
+#include "sim/PrinterModels.h"
 #include "sim/SimPort.h"
 #include "sim/SimPrinter.h"
 
@@ -55,7 +55,7 @@ LinkPorts makePorts(const StartupOptions& options, const PortMap& map) {
     if (options.simulateModel.isEmpty()) {
         return ports;
     }
-    const ModelEntry* model = sim::findSimModel(options.simulateModel.toStdString());
+    const sim::PrinterModel* model = sim::findSimModel(options.simulateModel.toStdString());
     if (model == nullptr) {
         warn(QStringLiteral("--simulate %1: modelo desconhecido; usando as portas do sistema.")
                  .arg(options.simulateModel));

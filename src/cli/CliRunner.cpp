@@ -9,7 +9,7 @@
 #include "platform/Messages.h"
 #include "platform/PortMap.h"
 #include "platform/PosixSerialPort.h"
-#include "sim/SimModels.h"
+#include "sim/PrinterModels.h"
 #include "sim/SimPort.h"
 #include "sim/SimPrinter.h"
 
@@ -140,7 +140,7 @@ int runCli(const QStringList& arguments, CliEnvironment& environment) {
     std::unique_ptr<sim::SimPrinter> simulated;
     std::unique_ptr<sim::SimPortOpener> simulatedPort;
     if (!options.simulate.isEmpty()) {
-        const ModelEntry* model = sim::findSimModel(options.simulate.toStdString());
+        const sim::PrinterModel* model = sim::findSimModel(options.simulate.toStdString());
         if (model == nullptr) {
             environment.err << "modelo desconhecido para --simulate: " << options.simulate << '\n';
             environment.err.flush();

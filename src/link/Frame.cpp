@@ -6,14 +6,6 @@
 
 namespace toolkr {
 
-std::uint8_t FrameChecksum(const std::uint8_t* bytes, std::size_t count) {
-    std::uint8_t sum = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        sum ^= bytes[i];
-    }
-    return sum;
-}
-
 Frame Frame::fs(char letter, std::uint8_t code) {
     Frame frame(true);
     frame.body_ = {kFs, static_cast<std::uint8_t>(letter), code};
@@ -105,9 +97,7 @@ Frame& Frame::endedText(std::string_view bytes) {
 
 const std::vector<std::uint8_t>& Frame::bytes() const {
     finished_ = body_;
-    if (checksummed_) {
-        finished_.push_back(FrameChecksum(body_.data(), body_.size()));
-    }
+    appendFrameChecksum(finished_);
     return finished_;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/FrameCodec.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,14 +9,6 @@
 #include <vector>
 
 namespace toolkr {
-
-constexpr std::uint8_t kEsc = 27;
-constexpr std::uint8_t kFs = 28;
-constexpr std::uint8_t kGs = 29;
-constexpr std::uint8_t kTextEnd = 255;  // ends a variable-length text in FS frames
-
-// XOR of `count` bytes: the last byte of every FS frame, over all the bytes before it.
-std::uint8_t FrameChecksum(const std::uint8_t* bytes, std::size_t count);
 
 // A command frame as it goes on the line. Fields are appended at their fixed widths; a field
 // that does not fit its width, or a frame that would outgrow the request buffer, marks the

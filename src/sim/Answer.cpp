@@ -33,7 +33,7 @@ Bytes registerAnswer(std::string_view text) {
     return bytes;
 }
 
-Bytes statusAnswer(const StatusNibbles& status) {
+Bytes statusAnswer(const PrinterStatus& status) {
     Bytes bytes{kAnswerLead};
     for (const std::uint8_t nibble : status) {
         bytes.push_back(static_cast<std::uint8_t>(kHexDigits[nibble & 0x0F]));

@@ -16,7 +16,7 @@
 //
 // ESC and GS commands that fail answer with the FS layout, their command byte in byte 8.
 
-#include "link/StatusBits.h"
+#include "sim/PrinterStatusBits.h"
 
 #include <cstdint>
 #include <string_view>
@@ -34,6 +34,6 @@ Bytes fsAnswer(std::uint8_t command, int error = 0, std::string_view values = {}
 // The answer to FS 'R' 200: header, then the register's bytes.
 Bytes registerAnswer(std::string_view text);
 // The answer to GS 06.
-Bytes statusAnswer(const StatusNibbles& status);
+Bytes statusAnswer(const PrinterStatus& status);
 
 }  // namespace toolkr::sim

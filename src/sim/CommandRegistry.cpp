@@ -1,6 +1,6 @@
 #include "sim/CommandRegistry.h"
 
-#include "link/Frame.h"
+#include "protocol/FrameCodec.h"
 #include "sim/SimState.h"
 
 namespace toolkr::sim {

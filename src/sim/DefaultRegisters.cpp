@@ -1,8 +1,7 @@
 #include "sim/DefaultRegisters.h"
 
-#include "link/Models.h"
 #include "platform/Cp1252.h"
-#include "sim/SimModels.h"
+#include "sim/PrinterModels.h"
 
 #include <QString>
 
@@ -47,16 +46,15 @@ std::string header() {
 }  // namespace
 
 std::map<int, std::string> defaultRegisters(int modelNumber) {
-    const ModelEntry* model = modelByNumber(modelNumber);
-    const SimModelTraits& traits = simModelTraits(modelNumber);
+    const PrinterModel& model = printerModel(modelNumber);
 
     std::map<int, std::string> r;
     r[46] = "0";  // no document in progress
     r[56] = "0";
     r[75] = "15012025083000";  // last fiscal-memory record: 15/01/2025 08:30:00
     r[78] = simSerialNumber(modelNumber);
-    r[82] = std::string(model != nullptr ? model->code : "010060");
-    r[83] = std::string(traits.firmware);
+    r[82] = std::string(model.code);
+    r[83] = std::string(model.firmware);
     r[90] = "11.222.333/0001-81";
     r[91] = padded("110042490114", 20);
     r[92] = padded("12345678", 20);
@@ -92,7 +90,7 @@ std::map<int, std::string> defaultRegisters(int modelNumber) {
     r[141] = "0";
     r[142] = "0";
     r[143] = "SP";
-    r[144] = std::string(1, traits.portType);
+    r[144] = std::string(1, model.ports.front().registerValue);  // wired to its fiscal port
     r[146] = "0";
     r[165] = "1";  // truncation
     r[998] = "10/03/2023 14:00:00";

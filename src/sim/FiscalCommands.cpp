@@ -3,7 +3,7 @@
 // and their reversal, closing. The coupon lives in SimState; registers 046 and 056 show its
 // kind, and the printer's open document and COO counter are shared with its other documents.
 
-#include "link/Frame.h"
+#include "protocol/FrameCodec.h"
 #include "sim/CommandFamilies.h"
 #include "sim/CommandRegistry.h"
 #include "sim/FiscalDocument.h"
@@ -240,13 +240,13 @@ Bytes nextItemSetting(SimState& state, const Request& request) {
             break;
         case 219:
             if (value != "A" && value != "T") {
-                return answer(request, 184);  // "Parâmetro só pode ser "A" ou "T""
+                return answer(request, kErrorCalculationKind);
             }
             next.calculation = value[0];
             break;
         default:
             if (value[0] < '2' || value[0] > '5') {
-                return answer(request, 26);  // "Número de decimais para quantidade inválido"
+                return answer(request, kErrorQuantityDecimals);
             }
             next.quantityDecimals = value[0] - '0';
             break;

@@ -1,64 +1,135 @@
 #pragma once
 
+#include <array>
+#include <string_view>
+
 namespace toolkr::sim {
 
-// The printer's error codes the simulator answers with; the tool's error table holds their
-// texts. One list, so every command family gives the same code for the same refusal.
+// The printer's error codes the simulator answers with. One list, so every command family
+// gives the same code for the same refusal.
 enum PrinterError : int {
     kDocumentOk = 0,
-    kErrorUnsupported = 14,            // "Comando não suportado"
-    kErrorMitOnly = 17,                // "Operação habilitada apenas em MIT"
-    kErrorNoDate = 19,                 // "Data inexistente"
-    kErrorChecksum = 24,               // "Erro no verificador da comunicação"
-    kErrorBlank = 30,                  // "Caracter não estampável ou em branco"
-    kItemLimit = 32,                   // "Limite de itens atingido"
-    kErrorAllTaxRates = 33,            // "Todos os totalizadores fiscais já estão ..."
-    kErrorTaxRateSet = 34,             // "Totalizador fiscal já programado"
-    kErrorAllTotalizers = 35,          // "Todos os totalizadores não fiscais já ..."
-    kErrorTotalizerSet = 36,           // "Totalizador não fiscal já programado"
-    kErrorAllReports = 37,             // "Todos os relatórios gerenciais já estão ..."
-    kErrorReportSet = 38,              // "Relatório gerencial já programado"
-    kErrorPaymentSet = 39,             // "Meio de pagamento já programado"
-    kErrorIndex = 40,                  // "Índice inválido"
-    kErrorPaymentIndex = 41,           // "Índice do meio de pagamento inválido"
-    kOperationValueZero = 77,          // "Valor da operação não pode ser zero"
-    kCfOpen = 78,                      // "CF aberto"
-    kCnfOpen = 79,                     // "CNF aberto"
-    kCcdOpen = 80,                     // "CCD aberto"
-    kReportOpen = 81,                  // "RG aberto"
-    kCfNotOpen = 82,                   // "CF não aberto"
-    kCnfNotOpen = 83,                  // "CNF não aberto"
-    kErrorReportNotOpen = 85,          // "RG não aberto"
-    kAlreadyTotalized = 87,            // "Documento já totalizado"
-    kErrorReducedToday = 89,           // "Já emitiu RZ de hoje"
-    kRateNotProgrammed = 90,           // "Totalizador sem alíquota programada"
-    kDescriptionMissing = 92,          // "Campo de descrição ausente"
-    kPriceOrQuantityZero = 93,         // "VU ou quantidade em zero"
-    kItemNotSold = 94,                 // "Item ainda não vendido"
-    kAdjustmentZero = 95,              // "Desconto ou acréscimo não pode ser zero"
-    kItemHasAdjustment = 96,           // "Item já possui desconto ou acréscimo"
-    kItemCancelled = 97,               // "Item cancelado"
-    kAdjustmentOverGross = 100,        // "Desconto ou acréscimo supera valor bruto"
-    kGrossZero = 102,                  // "Valor bruto zero"
-    kItemWithoutAdjustment = 107,      // "Item não possui desconto"
-    kPartNotBelowTotal = 111,          // "Quantidade a cancelar deve ser inferior a total"
-    kSubtotalWithoutAdjustment = 113,  // "Subtotal não possui desconto ou acréscimo"
-    kNotTotalizing = 114,              // "Não em fase de totalização"
-    kNotSelling = 115,                 // "Não em fase de venda ou totalização"
-    kAdjustmentOverSubtotal = 117,     // "Valor do desconto ou acréscimo supera subtotal"
-    kMethodNotProgrammed = 118,        // "Meio de pagamento não programado"
-    kNotPaying = 119,                  // "Não em fase de pagamento ou totalização"
-    kNotFinishing = 120,               // "Não em fase de finalização de documento"
-    kPaymentUnknown = 134,             // "Informações sobre o pagamento não disponíveis"
-    kErrorClock = 140,                 // "Relógio inoperante"
-    kErrorPaymentNameUsed = 151,       // "Descrição do pagamento já utilizada"
-    kErrorTotalizerNameUsed = 152,     // "Descrição do totalizador já utilizada"
-    kErrorReportNameUsed = 153,        // "Descrição do RG já utilizada"
-    kSameMethod = 166,                 // "Meio de pagamento estornado é igual ao efetivado"
-    kBitmapIndex = 177,                // "Indice do bitmap inválido"
-    kUnitBlank = 185,                  // "Campo de unidade em branco"
-    kErrorBaudRate = 186,              // "Baud rate não permitido"
-    kErrorParameter = 188,             // "Parâmetro fora dos limites"
+    kErrorUnsupported = 14,
+    kErrorMitOnly = 17,
+    kErrorNoDate = 19,
+    kErrorChecksum = 24,
+    kErrorQuantityDecimals = 26,
+    kErrorBlank = 30,
+    kItemLimit = 32,
+    kErrorAllTaxRates = 33,
+    kErrorTaxRateSet = 34,
+    kErrorAllTotalizers = 35,
+    kErrorTotalizerSet = 36,
+    kErrorAllReports = 37,
+    kErrorReportSet = 38,
+    kErrorPaymentSet = 39,
+    kErrorIndex = 40,
+    kErrorPaymentIndex = 41,
+    kOperationValueZero = 77,
+    kCfOpen = 78,
+    kCnfOpen = 79,
+    kCcdOpen = 80,
+    kReportOpen = 81,
+    kCfNotOpen = 82,
+    kCnfNotOpen = 83,
+    kErrorReportNotOpen = 85,
+    kAlreadyTotalized = 87,
+    kErrorReducedToday = 89,
+    kRateNotProgrammed = 90,
+    kDescriptionMissing = 92,
+    kPriceOrQuantityZero = 93,
+    kItemNotSold = 94,
+    kAdjustmentZero = 95,
+    kItemHasAdjustment = 96,
+    kItemCancelled = 97,
+    kAdjustmentOverGross = 100,
+    kGrossZero = 102,
+    kItemWithoutAdjustment = 107,
+    kPartNotBelowTotal = 111,
+    kSubtotalWithoutAdjustment = 113,
+    kNotTotalizing = 114,
+    kNotSelling = 115,
+    kAdjustmentOverSubtotal = 117,
+    kMethodNotProgrammed = 118,
+    kNotPaying = 119,
+    kNotFinishing = 120,
+    kPaymentUnknown = 134,
+    kErrorClock = 140,
+    kErrorPaymentNameUsed = 151,
+    kErrorTotalizerNameUsed = 152,
+    kErrorReportNameUsed = 153,
+    kSameMethod = 166,
+    kBitmapIndex = 177,
+    kErrorCalculationKind = 184,
+    kUnitBlank = 185,
+    kErrorBaudRate = 186,
+    kErrorParameter = 188,
+};
+
+// What each refusal above means, in the printer's words. Every code of the list above has
+// its line here: a code added there is added here too.
+struct PrinterErrorMeaning {
+    PrinterError code;
+    std::string_view meaning;
+};
+
+inline constexpr std::array kPrinterErrorMeanings = {
+    PrinterErrorMeaning{kErrorUnsupported, "Comando não suportado"},
+    PrinterErrorMeaning{kErrorMitOnly, "Operação habilitada apenas em MIT"},
+    PrinterErrorMeaning{kErrorNoDate, "Data inexistente"},
+    PrinterErrorMeaning{kErrorChecksum, "Erro no verificador da comunicação"},
+    PrinterErrorMeaning{kErrorQuantityDecimals, "Número de decimais para quantidade inválido"},
+    PrinterErrorMeaning{kErrorBlank, "Caracter não estampável ou em branco"},
+    PrinterErrorMeaning{kItemLimit, "Limite de itens atingido"},
+    PrinterErrorMeaning{kErrorAllTaxRates, "Todos os totalizadores fiscais já estão programados"},
+    PrinterErrorMeaning{kErrorTaxRateSet, "Totalizador fiscal já programado"},
+    PrinterErrorMeaning{kErrorAllTotalizers,
+                        "Todos os totalizadores não fiscais já estão programados"},
+    PrinterErrorMeaning{kErrorTotalizerSet, "Totalizador não fiscal já programado"},
+    PrinterErrorMeaning{kErrorAllReports, "Todos os relatórios gerenciais já estão programados"},
+    PrinterErrorMeaning{kErrorReportSet, "Relatório gerencial já programado"},
+    PrinterErrorMeaning{kErrorPaymentSet, "Meio de pagamento já programado"},
+    PrinterErrorMeaning{kErrorIndex, "Índice inválido"},
+    PrinterErrorMeaning{kErrorPaymentIndex, "Índice do meio de pagamento inválido"},
+    PrinterErrorMeaning{kOperationValueZero, "Valor da operação não pode ser zero"},
+    PrinterErrorMeaning{kCfOpen, "CF aberto"},
+    PrinterErrorMeaning{kCnfOpen, "CNF aberto"},
+    PrinterErrorMeaning{kCcdOpen, "CCD aberto"},
+    PrinterErrorMeaning{kReportOpen, "RG aberto"},
+    PrinterErrorMeaning{kCfNotOpen, "CF não aberto"},
+    PrinterErrorMeaning{kCnfNotOpen, "CNF não aberto"},
+    PrinterErrorMeaning{kErrorReportNotOpen, "RG não aberto"},
+    PrinterErrorMeaning{kAlreadyTotalized, "Documento já totalizado"},
+    PrinterErrorMeaning{kErrorReducedToday, "Já emitiu RZ de hoje"},
+    PrinterErrorMeaning{kRateNotProgrammed, "Totalizador sem alíquota programada"},
+    PrinterErrorMeaning{kDescriptionMissing, "Campo de descrição ausente"},
+    PrinterErrorMeaning{kPriceOrQuantityZero, "VU ou quantidade em zero"},
+    PrinterErrorMeaning{kItemNotSold, "Item ainda não vendido"},
+    PrinterErrorMeaning{kAdjustmentZero, "Desconto ou acréscimo não pode ser zero"},
+    PrinterErrorMeaning{kItemHasAdjustment, "Item já possui desconto ou acréscimo"},
+    PrinterErrorMeaning{kItemCancelled, "Item cancelado"},
+    PrinterErrorMeaning{kAdjustmentOverGross, "Desconto ou acréscimo supera valor bruto"},
+    PrinterErrorMeaning{kGrossZero, "Valor bruto zero"},
+    PrinterErrorMeaning{kItemWithoutAdjustment, "Item não possui desconto"},
+    PrinterErrorMeaning{kPartNotBelowTotal, "Quantidade a cancelar deve ser inferior a total"},
+    PrinterErrorMeaning{kSubtotalWithoutAdjustment, "Subtotal não possui desconto ou acréscimo"},
+    PrinterErrorMeaning{kNotTotalizing, "Não em fase de totalização"},
+    PrinterErrorMeaning{kNotSelling, "Não em fase de venda ou totalização"},
+    PrinterErrorMeaning{kAdjustmentOverSubtotal, "Valor do desconto ou acréscimo supera subtotal"},
+    PrinterErrorMeaning{kMethodNotProgrammed, "Meio de pagamento não programado"},
+    PrinterErrorMeaning{kNotPaying, "Não em fase de pagamento ou totalização"},
+    PrinterErrorMeaning{kNotFinishing, "Não em fase de finalização de documento"},
+    PrinterErrorMeaning{kPaymentUnknown, "Informações sobre o pagamento não disponíveis"},
+    PrinterErrorMeaning{kErrorClock, "Relógio inoperante"},
+    PrinterErrorMeaning{kErrorPaymentNameUsed, "Descrição do pagamento já utilizada"},
+    PrinterErrorMeaning{kErrorTotalizerNameUsed, "Descrição do totalizador já utilizada"},
+    PrinterErrorMeaning{kErrorReportNameUsed, "Descrição do RG já utilizada"},
+    PrinterErrorMeaning{kSameMethod, "Meio de pagamento estornado é igual ao efetivado"},
+    PrinterErrorMeaning{kBitmapIndex, "Indice do bitmap inválido"},
+    PrinterErrorMeaning{kErrorCalculationKind, "Parâmetro só pode ser \"A\" ou \"T\""},
+    PrinterErrorMeaning{kUnitBlank, "Campo de unidade em branco"},
+    PrinterErrorMeaning{kErrorBaudRate, "Baud rate não permitido"},
+    PrinterErrorMeaning{kErrorParameter, "Parâmetro fora dos limites"},
 };
 
 }  // namespace toolkr::sim

@@ -3,10 +3,10 @@
 // names (127) and management report names (128). The registers keep the tables as the printer
 // answers them; a slot never programmed starts with 0xFF.
 
-#include "link/Frame.h"
-#include "link/StatusBits.h"
+#include "protocol/FrameCodec.h"
 #include "sim/CommandFamilies.h"
 #include "sim/CommandRegistry.h"
+#include "sim/PrinterStatusBits.h"
 #include "sim/SimState.h"
 
 #include <algorithm>
@@ -167,7 +167,7 @@ Bytes programName(SimState& state, const Request& request, const NameTable& tabl
 
 // The first linked method N + 1 is kept as N, the number of methods that are not linked.
 Bytes setFirstLinked(SimState& state, const Request& request) {
-    if (!state.statusBit(kNibbleMit, kBitMit)) {
+    if (!state.statusBit(kStatusMit)) {
         return fsAnswer(request.code, kErrorMitOnly);
     }
     const int number = entryNumber(request.paramText(), kNameSlots);

@@ -1,6 +1,6 @@
 // FS 'R' 200: register reads.
 
-#include "link/Frame.h"
+#include "protocol/FrameCodec.h"
 #include "sim/CommandFamilies.h"
 #include "sim/CommandRegistry.h"
 #include "sim/SimState.h"

@@ -1,6 +1,6 @@
 // FS 'F' report commands. For now the X reading, FS 'F' 235 '0'.
 
-#include "link/Frame.h"
+#include "protocol/FrameCodec.h"
 #include "sim/CommandFamilies.h"
 #include "sim/CommandRegistry.h"
 #include "sim/SimState.h"

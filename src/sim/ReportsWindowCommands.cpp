@@ -3,10 +3,10 @@
 // line goes into the MFD, so registers 103 (free share) and 106 (high pointer) move as the
 // printer is used.
 
-#include "link/Frame.h"
-#include "link/StatusBits.h"
+#include "protocol/FrameCodec.h"
 #include "sim/CommandFamilies.h"
 #include "sim/CommandRegistry.h"
+#include "sim/PrinterStatusBits.h"
 #include "sim/SimState.h"
 
 #include <QDate>
@@ -25,9 +25,6 @@ constexpr std::uint8_t kReportText = 231;
 constexpr std::uint8_t kCloseReport = 232;
 constexpr std::uint8_t kZReduction = 234;
 constexpr std::uint8_t kMemoryRead = 201;
-
-constexpr int kNibbleReduction = 4, kBitReducedToday = 8, kBitReductionPending = 4;
-constexpr int kNibbleDay = 3, kBitFiscalDay = 1;
 
 const char* const kManagementReport = "RG";
 constexpr int kReportNamesRegister = 128;
@@ -108,14 +105,13 @@ Bytes zReduction(SimState& state, const Request& request) {
     }
     // Register 075 holds the date of the last fiscal-memory record: the last reduction.
     const std::string& lastRecord = state.storedRegister(75);
-    if (state.statusBit(kNibbleReduction, kBitReducedToday) &&
-        lastRecord.compare(0, 8, *moment, 0, 8) == 0) {
+    if (state.statusBit(kStatusReducedToday) && lastRecord.compare(0, 8, *moment, 0, 8) == 0) {
         return fsAnswer(request.code, kErrorReducedToday);
     }
     state.setRegister(75, *moment);
-    state.setStatusBit(kNibbleReduction, kBitReducedToday, true);
-    state.setStatusBit(kNibbleReduction, kBitReductionPending, false);
-    state.setStatusBit(kNibbleDay, kBitFiscalDay, false);
+    state.setStatusBit(kStatusReducedToday, true);
+    state.setStatusBit(kStatusReductionPending, false);
+    state.setStatusBit(kStatusFiscalDay, false);
     state.nextCoo();
     recordInMfd(state, kReductionBytes);
     state.startPrinting();

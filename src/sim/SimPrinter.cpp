@@ -1,9 +1,10 @@
 #include "sim/SimPrinter.h"
 
-#include "link/Frame.h"
+#include "protocol/FrameCodec.h"
 #include "sim/CommandFamilies.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace toolkr::sim {
@@ -17,20 +18,20 @@ Bytes Reply::joined() const {
 }
 
 bool parseRequest(std::span<const std::uint8_t> frame, Request& request) {
-    if (frame.empty() || (frame[0] != kEsc && frame[0] != kFs && frame[0] != kGs)) {
+    const std::optional<FrameParts> parts = splitFrame(frame);
+    if (!parts) {
         return false;
     }
     request = Request{};
     request.frame = frame;
-    request.introducer = frame[0];
-    request.letter = frame.size() > 1 ? frame[1] : 0;
-    request.code = frame.size() > 2 ? frame[2] : 0;
+    request.introducer = parts->introducer;
+    request.letter = parts->command;
+    request.params = parts->params;
+    request.intact = parts->intact;
     if (request.isFs()) {
-        if (frame.size() > 4) {
-            request.params = frame.subspan(3, frame.size() - 4);
-        }
-    } else if (frame.size() > 2) {
-        request.params = frame.subspan(2);
+        request.code = parts->code;
+    } else if (!parts->params.empty()) {
+        request.code = parts->params.front();
     }
     return true;
 }
@@ -68,13 +69,8 @@ Reply SimPrinter::receive(std::span<const std::uint8_t> frame, int lineSpeed) {
 }
 
 Bytes SimPrinter::answer(const Request& request) {
-    if (request.isFs()) {
-        const auto& frame = request.frame;
-        const bool intact =
-            frame.size() >= 4 && FrameChecksum(frame.data(), frame.size() - 1) == frame.back();
-        if (!intact || std::exchange(checksumFault_, false)) {
-            return fsAnswer(request.code, kErrorChecksum);
-        }
+    if (request.isFs() && (!request.intact || std::exchange(checksumFault_, false))) {
+        return fsAnswer(request.code, kErrorChecksum);
     }
     for (auto it = failures_.begin(); it != failures_.end(); ++it) {
         if (it->command.matches(request)) {
@@ -138,7 +134,7 @@ bool SimPrinter::statusBit(int nibble, int bit) const {
     return state_.statusBit(nibble, bit);
 }
 
-StatusNibbles SimPrinter::status() const {
+PrinterStatus SimPrinter::status() const {
     std::lock_guard lock(mutex_);
     return state_.status();
 }

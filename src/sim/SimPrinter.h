@@ -1,8 +1,9 @@
 #pragma once
 
-#include "link/PrinterState.h"
 #include "sim/Answer.h"
 #include "sim/CommandRegistry.h"
+#include "sim/PrinterModels.h"
+#include "sim/PrinterStatusBits.h"
 #include "sim/SimState.h"
 
 #include <chrono>
@@ -37,7 +38,7 @@ struct Reply {
 // its answers back, waiting out the reply's delays. Every method is safe from any thread.
 class SimPrinter {
   public:
-    explicit SimPrinter(int modelNumber = ModelKR35H);
+    explicit SimPrinter(int modelNumber = kDefaultModel);
     SimPrinter(const SimPrinter&) = delete;
     SimPrinter& operator=(const SimPrinter&) = delete;
 
@@ -55,9 +56,13 @@ class SimPrinter {
     void setFirmware(std::string sixDigits) { setRegister(83, std::move(sixDigits)); }
 
     void setStatusBit(int nibble, int bit, bool on);
+    void setStatusBit(const PrinterStatusBit& bit, bool on) {
+        setStatusBit(bit.nibble, bit.bit, on);
+    }
     bool statusBit(int nibble, int bit) const;
-    StatusNibbles status() const;
-    void setMitMode(bool on) { setStatusBit(kNibbleMit, kBitMit, on); }
+    bool statusBit(const PrinterStatusBit& bit) const { return statusBit(bit.nibble, bit.bit); }
+    PrinterStatus status() const;
+    void setMitMode(bool on) { setStatusBit(kStatusMit, on); }
 
     void setPrintDuration(std::chrono::milliseconds span);
     bool printing() const;

@@ -1,8 +1,7 @@
 #include "sim/SimState.h"
 
-#include "link/PrinterState.h"
 #include "sim/DefaultRegisters.h"
-#include "sim/SimModels.h"
+#include "sim/PrinterModels.h"
 
 #include <charconv>
 
@@ -52,7 +51,7 @@ SimState::SimState(int modelNumber)
 
 void SimState::setOpenDocument(std::string kind) {
     openDocument_ = std::move(kind);
-    setStatusBit(kNibbleDocument, kBitDocumentOpen, !openDocument_.empty());
+    setStatusBit(kStatusDocumentOpen, !openDocument_.empty());
 }
 
 const std::string& SimState::storedRegister(int number) const {
@@ -77,19 +76,19 @@ void SimState::setStatusBit(int nibble, int bit, bool on) {
 }
 
 bool SimState::statusBit(int nibble, int bit) const {
-    return validBit(nibble, bit) && statusBitSet(status(), nibble, bit);
+    return validBit(nibble, bit) && (status()[nibbleIndex(nibble)] & bit) != 0;
 }
 
-StatusNibbles SimState::status() const {
-    StatusNibbles shown = status_;
+PrinterStatus SimState::status() const {
+    PrinterStatus shown = status_;
     if (printing()) {
-        shown[nibbleIndex(kNibbleLamp)] |= kBitPrinting;
+        shown[nibbleIndex(kStatusPrinting.nibble)] |= kStatusPrinting.bit;
     }
     return shown;
 }
 
 bool SimState::speedNeedsPowerCycle() const {
-    return (model_ == ModelKR11 || model_ == ModelKR2400) && firmwareVersion() < 10400;
+    return firmwareVersion() < printerModel(model_).speedWaitsForPowerCycleBelow;
 }
 
 void SimState::powerOff() {
@@ -107,7 +106,7 @@ void SimState::powerOn() {
 
 void SimState::setClockInoperative(bool broken) {
     clockInoperative_ = broken;
-    setStatusBit(kNibbleRtc, kBitRtcError, broken);
+    setStatusBit(kStatusRtcError, broken);
 }
 
 }  // namespace toolkr::sim

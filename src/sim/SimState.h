@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/StatusBits.h"
 #include "sim/FiscalDocument.h"
+#include "sim/PrinterStatusBits.h"
 
 #include <chrono>
 #include <map>
@@ -33,8 +33,12 @@ class SimState {
 
     // Status bits as set; the printing bit (nibble 6 bit 1) also shows while a print runs.
     void setStatusBit(int nibble, int bit, bool on);
+    void setStatusBit(const PrinterStatusBit& bit, bool on) {
+        setStatusBit(bit.nibble, bit.bit, on);
+    }
     bool statusBit(int nibble, int bit) const;
-    StatusNibbles status() const;
+    bool statusBit(const PrinterStatusBit& bit) const { return statusBit(bit.nibble, bit.bit); }
+    PrinterStatus status() const;
 
     // Printing: the status reports it for printDuration() after startPrinting().
     void startPrinting() { printingUntil_ = Clock::now() + printDuration_; }
@@ -49,7 +53,7 @@ class SimState {
     int pendingSpeed() const { return pendingSpeed_; }
     void setPendingSpeed(int speed) { pendingSpeed_ = speed; }
     // True when a new speed takes effect only after the printer was switched off and on:
-    // the KR-11 and KR-2400 before firmware 01.04.00.
+    // the KR-11 and KR-2400 before firmware 01.04.00 (see PrinterModels).
     bool speedNeedsPowerCycle() const;
 
     bool powered() const { return powered_; }
@@ -88,7 +92,7 @@ class SimState {
   private:
     int model_;
     std::map<int, std::string> registers_;
-    StatusNibbles status_{};
+    PrinterStatus status_{};
     std::chrono::milliseconds printDuration_{1500};
     Clock::time_point printingUntil_{};
     int speed_ = 9600;
@@ -102,10 +106,6 @@ class SimState {
     int lastCoo_ = 0;
     FiscalDocument fiscalDocument_;
 };
-
-// Status bits the simulator itself drives.
-constexpr int kNibbleRtc = 14, kBitRtcError = 2;
-constexpr int kNibbleDocument = 7, kBitDocumentOpen = 2;
 
 // One MFD registration record of 32 bytes: the identification (20 characters), the user
 // number, then day, month, year, hour, minute and second as BCD bytes; the hour's top bit

@@ -1,6 +1,6 @@
 // GS 06: the fourteen status digits.
 
-#include "link/Frame.h"
+#include "protocol/FrameCodec.h"
 #include "sim/CommandFamilies.h"
 #include "sim/CommandRegistry.h"
 #include "sim/SimState.h"

@@ -1,5 +1,6 @@
 #include "cli/CliRunner.h"
 #include "cli/CouponArguments.h"
+#include "link/PrinterState.h"
 #include "platform/SettingsStore.h"
 #include "sim/SimPort.h"
 #include "sim/SimPrinter.h"

@@ -1,4 +1,5 @@
 #include "cli/CliRunner.h"
+#include "link/PrinterState.h"
 #include "platform/SettingsStore.h"
 #include "sim/CommandRegistry.h"
 #include "sim/SimPort.h"

@@ -210,10 +210,10 @@ TEST_F(SimFiscal, SharesTheOpenDocumentAndTheCooWithTheOtherDocuments) {
     EXPECT_EQ(error(OpenCouponFrame(OpeningMode::FiscalCoupon, {})), "081");
     EXPECT_EQ(error(Frame::fs('F', 232)), "000");
     EXPECT_EQ(send(OpenCouponFrame(OpeningMode::FiscalCoupon, {})).substr(9, 6), "000002");
-    EXPECT_TRUE(printer.statusBit(kNibbleDocument, kBitDocumentOpen));
+    EXPECT_TRUE(printer.statusBit(sim::kStatusDocumentOpen));
     EXPECT_EQ(error(Frame::fs('F', 230).raw("01")), "078");
     EXPECT_EQ(error(CancelDocumentFrame(false)), "000");
-    EXPECT_FALSE(printer.statusBit(kNibbleDocument, kBitDocumentOpen));
+    EXPECT_FALSE(printer.statusBit(sim::kStatusDocumentOpen));
 }
 
 TEST_F(SimFiscal, CancellingADocumentOfEitherKind) {

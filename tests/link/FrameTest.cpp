@@ -8,12 +8,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-TEST(FrameChecksum, CoversTheIntroducer) {
-    const std::uint8_t bytes[] = {28, 'R', 200, '0', '8', '2'};
-    EXPECT_EQ(FrameChecksum(bytes, sizeof bytes), 188);
-    EXPECT_EQ(FrameChecksum(bytes, 0), 0);
-}
-
 TEST(Frame, FamiliesByteForByte) {
     struct Case {
         const char* what;

@@ -2,7 +2,8 @@
 // shape of faulty answers. Exchanges through the tool's link are in SimLinkTest.
 
 #include "link/Frame.h"
-#include "sim/SimModels.h"
+#include "link/PrinterState.h"
+#include "sim/PrinterModels.h"
 #include "sim/SimPrinter.h"
 
 #include <QDateTime>
@@ -213,7 +214,7 @@ TEST(SimModelNames, ForgivingAboutCaseSpacesAndHyphens) {
         {"2", ModelKR2400},        {"KR-11", ModelKR11},
     };
     for (const auto& [name, number] : names) {
-        const ModelEntry* model = findSimModel(name);
+        const PrinterModel* model = findSimModel(name);
         ASSERT_NE(model, nullptr) << name;
         EXPECT_EQ(model->number, number) << name;
     }

@@ -1,8 +1,8 @@
 #include "sim/cli/SimOptions.h"
 
-#include "link/CmdKR11.h"
 #include "platform/Cp1252.h"
-#include "sim/SimModels.h"
+#include "sim/PrinterModels.h"
+#include "sim/PrinterSpeeds.h"
 #include "sim/SimPrinter.h"
 
 #include <QCommandLineParser>
@@ -14,7 +14,7 @@ namespace {
 
 QString modelNames() {
     QStringList names;
-    for (const auto& model : kModels) {
+    for (const auto& model : kPrinterModels) {
         names << QString::fromUtf8(model.name.data(), static_cast<qsizetype>(model.name.size()));
     }
     return names.join(QStringLiteral(", "));
@@ -162,7 +162,7 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
     }
     if (parser.isSet(speed)) {
         o.speed = wholeNumber(parser.value(speed));
-        if (CmdKR11::SpeedCode(o.speed) == 0) {
+        if (!printerRunsAt(o.speed)) {
             parsed.error = QStringLiteral("velocidade não suportada: %1").arg(parser.value(speed));
             return parsed;
         }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/Models.h"
 #include "sim/CommandRegistry.h"
+#include "sim/PrinterModels.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,7 +16,7 @@ class SimPrinter;
 
 // The switches of toolkr-sim.
 struct SimOptions {
-    const ModelEntry* model = nullptr;
+    const PrinterModel* model = nullptr;
     int speed = 9600;
     std::string linkPath;  // a symbolic link to the pseudo-terminal, when given
     std::string firmware;  // six digits; empty: the model's own
