@@ -4,6 +4,7 @@
 #include "link/Link.h"
 #include "platform/Clock.h"
 #include "platform/PosixSerialPort.h"
+#include "support/ManualClock.h"
 #include "support/RecordingMessages.h"
 #include "support/ScriptedPeer.h"
 
@@ -157,18 +158,19 @@ TEST_F(Detection, ThreadFindsThePrinterAndTurnsTheLampGreen) {
 }
 
 TEST_F(Detection, ThreadWithoutPrinterEntersOfflineMode) {
-    ThreadTestaImpr thread(link, view);
+    ManualClock clock;
+    Link offline{opener, clock, messages};
+    ThreadTestaImpr thread(offline, view);
     thread.start();
-    for (int i = 0; i < 100 && !view.calls().contains(QStringLiteral("offline")); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // This sleep ends only after the thread's own pauses up to then: it has long given up.
+    clock.sleepMs(10'000);
+    EXPECT_TRUE(view.calls().contains(QStringLiteral("offline")));
     EXPECT_EQ(view.status(), QStringLiteral(" MODO OFFLINE "));
     EXPECT_EQ(view.lamp(), LampRed);
     EXPECT_TRUE(view.calls().contains(QStringLiteral("search:1")));
-    const auto start = std::chrono::steady_clock::now();
+    const std::int64_t stopping = clock.tickMs();
     thread.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_LE(clock.tickMs() - stopping, 100);  // within the pause it was in
 }
 
 }  // namespace
