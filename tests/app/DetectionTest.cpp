@@ -10,9 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 namespace toolkr::testing {
 namespace {
 
@@ -142,16 +139,18 @@ TEST_F(Detection, GarbageAndHalfAnswersNeverCrashTheSearch) {
 TEST_F(Detection, ThreadFindsThePrinterAndTurnsTheLampGreen) {
     ScriptedPeer printer(kr35h);
     place(4, printer);
-    ThreadTestaImpr thread(link, view);
+    // The scripted printer answers in real time: the clock runs only twice as fast.
+    ManualClock clock(2);
+    Link watched{opener, clock, messages};
+    ThreadTestaImpr thread(watched, view);
     thread.start();
-    for (int i = 0; i < 100 && view.lamp() != LampGreen; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    // Ends after the thread's own pauses and waits up to then: a search and a status poll.
+    clock.sleepMs(3000);
     EXPECT_EQ(view.lamp(), LampGreen);
     EXPECT_EQ(
         view.status(),
         QStringLiteral(" Núm. Série: KV35HBR0000000000123    SB: V.01.04.00    Núm. ECF: 007"));
-    EXPECT_TRUE(link.printer().connected());
+    EXPECT_TRUE(watched.printer().connected());
     EXPECT_TRUE(view.calls().contains(QStringLiteral("search:1")));
     thread.stop();
     EXPECT_EQ(view.status(), QStringLiteral(" Núm. Série ECF: ????????"));

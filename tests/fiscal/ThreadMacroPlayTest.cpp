@@ -283,11 +283,10 @@ TEST_F(MacroPlay, RunsOnItsOwnThreadAndStopsOnRequest) {
     ThreadMacroPlay worker(session, QByteArray(kTag) + "[FS]F[235]0\r\n", 500,
                            {nullptr, [&] { ++finishedOnThread; }});
     worker.start();
-    while (received('F', 235).size() < 2) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    clock.sleepMs(2500);  // a resend every second meanwhile
     worker.requestStop();
     worker.join();
+    EXPECT_GE(received('F', 235).size(), 2u);
     EXPECT_EQ(finishedOnThread, 1);
     EXPECT_TRUE(session.link.trafficDisplay());
 }

@@ -1,7 +1,6 @@
 #include "support/ManualClock.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace toolkr::testing {
 
@@ -16,12 +15,16 @@ void ManualClock::sleepMs(std::int64_t ms) {
     if (ms <= 0) {
         return;
     }
-    const std::int64_t deadline = tickMs() + ms;
-    const TimedWait wait(*this, deadline);
-    for (std::int64_t left = ms; left > 0; left = deadline - tickMs()) {
-        std::this_thread::sleep_for(realSpan(left));
-        ranOut(deadline);
+    std::unique_lock lock(mutex_);
+    const std::int64_t deadline = now_ + ms;
+    const auto pending = pending_.insert(deadline);
+    while (now_ < deadline) {
+        // Woken early when time moves on, which other threads' waits may do.
+        if (moved_.wait_for(lock, realSpan(deadline - now_)) == std::cv_status::timeout) {
+            moveTo(deadline);
+        }
     }
+    pending_.erase(pending);
 }
 
 std::chrono::microseconds ManualClock::realSpan(std::int64_t ms) const {
@@ -40,16 +43,22 @@ void ManualClock::waitEnds(std::int64_t deadlineMs) {
 
 void ManualClock::ranOut(std::int64_t deadlineMs) {
     std::lock_guard lock(mutex_);
-    // A wait that ends earlier and has not run out yet goes first.
-    const auto next = pending_.upper_bound(now_);
-    if (next == pending_.end() || *next >= deadlineMs) {
-        now_ = std::max(now_, deadlineMs);
-    }
+    moveTo(deadlineMs);
 }
 
 void ManualClock::advance(std::int64_t ms) {
     std::lock_guard lock(mutex_);
     now_ += std::max<std::int64_t>(ms, 0);
+    moved_.notify_all();
+}
+
+void ManualClock::moveTo(std::int64_t deadlineMs) {
+    // A wait that ends earlier and has not run out yet goes first.
+    const auto next = pending_.upper_bound(now_);
+    if (deadlineMs > now_ && (next == pending_.end() || *next >= deadlineMs)) {
+        now_ = deadlineMs;
+        moved_.notify_all();
+    }
 }
 
 }  // namespace toolkr::testing

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <set>
@@ -26,8 +27,12 @@ class ManualClock final : public Clock {
     void advance(std::int64_t ms);
 
   private:
+    // With the mutex held: moves to `deadlineMs` unless an earlier deadline is pending.
+    void moveTo(std::int64_t deadlineMs);
+
     int factor_;
     mutable std::mutex mutex_;
+    std::condition_variable moved_;  // time went on: sleepers look again
     std::int64_t now_ = 0;
     std::multiset<std::int64_t> pending_;
 };
