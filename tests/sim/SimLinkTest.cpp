@@ -20,10 +20,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The tool's waits run faster on a ScaledClock, but an answer still needs the line's real
-// interval time-out of silence before it is delivered: factors stay small enough that
-// WaitMedium (2000 ms) is well above that.
+// The tool's waits run faster on a ScaledClock, and so do the printer's and the line's
+// silences when the printer shares that clock (SimRig gives it the rig's).
 //
+// Each answer is delivered after the line's interval time-out of silence: 25 ms at this
+// speed instead of 50 ms at 9600, for the tests that read many registers.
+constexpr int kFastLine = 38400;
+
 // A ManualClock shared by the printer and the tool makes the printer's delays and prints, the
 // line's silences and the tool's waits one time that a test can read. The printer still takes
 // real time to answer, above all over a pseudo-terminal: tests that expect answers within
@@ -31,10 +34,6 @@ using namespace std::chrono_literals;
 int manualFactor(Wire wire) {
     return wire == Wire::InProcess ? 5 : 2;
 }
-//
-// Each answer is delivered after the line's interval time-out of silence: 25 ms at this
-// speed instead of 50 ms at 9600, for the tests that read many registers.
-constexpr int kFastLine = 38400;
 
 class SimLink : public ::testing::TestWithParam<Wire> {};
 
