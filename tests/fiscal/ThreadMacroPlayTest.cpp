@@ -194,6 +194,24 @@ TEST_F(MacroPlay, NextLineWaitsUntilTheXReadingHasPrinted) {
     EXPECT_TRUE(messages.shown().empty());
 }
 
+TEST_F(MacroPlay, StopWhileThePrinterPrintsEndsWithoutAWord) {
+    simulated.setPrintDuration(std::chrono::minutes(10));
+    int polls = 0;
+    clock.onSleep = [&](std::int64_t ms) {
+        if (ms == 50 && ++polls == 3) {
+            player->requestStop();
+        }
+    };
+    play(kTag + line(Frame::fs('F', 235).raw("0")) + line(Frame::fs('F', kProbe)));
+    clock.onSleep = nullptr;
+    EXPECT_EQ(statusPolls(), 3u);  // none after the stop
+    EXPECT_TRUE(printingAtProbe.empty());
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(runsLeft.empty());
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(session.link.trafficDisplay());
+}
+
 TEST_F(MacroPlay, YellowLampBitDoesNotHoldUpTheNextLine) {
     simulated.setStatusBit(kNibbleLamp, kBitYellowLamp, true);
     int polls = 0;
