@@ -1,5 +1,7 @@
 // How long the link takes to hand an answer to the waiting command once the line delivered
-// it: the waiting ReadResponse is woken at once rather than polling.
+// it: the waiting ReadResponse is woken at once rather than polling. Also the real length of
+// the link's waits on the system clock: closing the port wakes the reader at once, and a
+// WaitShort on a silent line takes its 100 ms.
 
 #include "link/Link.h"
 #include "platform/Clock.h"
@@ -21,12 +23,9 @@ class EchoPort final : public SerialPort {
   public:
     explicit EchoPort(std::size_t answerSize) : answer_(answerSize, '0') {}
 
-    long readPiece(std::uint8_t* buffer, std::size_t capacity, int firstByteWaitMs, int) override {
+    long readPiece(std::uint8_t* buffer, std::size_t capacity, int) override {
         std::unique_lock lock(mutex_);
-        if (!changed_.wait_for(lock, std::chrono::milliseconds(firstByteWaitMs),
-                               [this] { return pending_ > 0 || interrupted_; })) {
-            return 0;
-        }
+        changed_.wait(lock, [this] { return pending_ > 0 || interrupted_; });
         if (interrupted_) {
             interrupted_ = false;
             return 0;
@@ -61,7 +60,7 @@ class EchoPort final : public SerialPort {
 class EchoOpener final : public PortOpener {
   public:
     explicit EchoOpener(std::size_t answerSize) : answerSize_(answerSize) {}
-    OpenResult open(const std::string&, int) override {
+    OpenResult open(const std::string&, int, Clock&) override {
         return {std::make_unique<EchoPort>(answerSize_), {}};
     }
 
@@ -82,5 +81,31 @@ void BM_ExchangeHandOff(benchmark::State& state) {
     link.ClosePort();
 }
 BENCHMARK(BM_ExchangeHandOff)->Arg(16)->Arg(2048)->UseRealTime();
+
+// Opening starts the reader, which then waits for a first byte without a time limit; closing
+// must wake it rather than wait for anything.
+void BM_OpenAndCloseWithTheReaderWaiting(benchmark::State& state) {
+    EchoOpener opener(16);
+    ConsoleMessages messages;
+    Link link(opener, systemClock(), messages);
+    for (auto _ : state) {
+        link.OpenPort("COM1", 9600);
+        link.ClosePort();
+    }
+}
+BENCHMARK(BM_OpenAndCloseWithTheReaderWaiting)->UseRealTime();
+
+// Nothing comes: the wait gives up after WaitShort's 100 ms of real time.
+void BM_ShortWaitOnASilentLine(benchmark::State& state) {
+    EchoOpener opener(16);
+    ConsoleMessages messages;
+    Link link(opener, systemClock(), messages);
+    link.OpenPort("COM1", 9600);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(link.ReadResponse(WaitShort));
+    }
+    link.ClosePort();
+}
+BENCHMARK(BM_ShortWaitOnASilentLine)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace

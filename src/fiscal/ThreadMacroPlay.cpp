@@ -2,6 +2,7 @@
 
 #include "session/Session.h"
 #include "link/CheckResponse.h"
+#include "link/CmdKR11.h"
 #include "link/Frame.h"
 #include "link/Link.h"
 #include "link/LinkTurn.h"
@@ -23,8 +24,6 @@ constexpr std::uint8_t kOpenNonFiscalCoupon = 219;
 constexpr std::uint8_t kXReading = 235;
 constexpr std::uint8_t kOpenTicketCoupon = 237;
 constexpr std::uint8_t kTicketItem = 238;
-constexpr std::uint8_t kStatusCommand = 6;
-constexpr int kPrintingBit = 2;  // nibble 6, bit 1: the printer is still printing
 
 int decimalValue(char c) {
     return c >= '0' && c <= '9' ? c - '0' : 0;
@@ -32,16 +31,6 @@ int decimalValue(char c) {
 
 bool isDigits(const std::uint8_t* bytes, std::size_t count) {
     return std::all_of(bytes, bytes + count, [](std::uint8_t b) { return b >= '0' && b <= '9'; });
-}
-
-int hexValue(std::uint8_t c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return 0;
 }
 
 }  // namespace
@@ -226,26 +215,21 @@ int ThreadMacroPlay::sendWithRetries(std::size_t length) {
     }
 }
 
+// The status is polled at once and again 50 ms after each answer that still shows printing.
 bool ThreadMacroPlay::waitPrintEnd() {
-    Clock& clock = link_.clock();
-    const std::uint8_t poll[] = {kGs, kStatusCommand};
-    for (;;) {
-        if (stopRequested()) {
-            return false;
-        }
-        link_.SendFrame(poll, sizeof poll);
-        if (link_.ReadResponse(WaitDefault) == 0) {
-            clock.sleepMs(1000);
-            if (link_.ReadResponse(WaitDefault) == 0) {
-                CheckResponse(link_.messages(), 0, link_.response().data(), true);
-                return false;
-            }
-        }
-        if ((hexValue(link_.response()[6]) & kPrintingBit) == 0) {
-            return true;
-        }
-        clock.sleepMs(50);
+    CmdKR11::PrintEndPolling polling;
+    polling.pauseBeforeSendMs = 0;
+    polling.pauseBeforeReadMs = 0;
+    polling.pauseWhilePrintingMs = 50;
+    polling.stopRequested = [this] { return stop_.load(); };
+    if (CmdKR11::WaitPrintEnd(link_, polling)) {
+        return true;
     }
+    if (!stopRequested()) {
+        // The printer fell silent: say so rather than end without a word.
+        CheckResponse(link_.messages(), 0, link_.response().data(), true);
+    }
+    return false;
 }
 
 void ThreadMacroPlay::takeDocumentNumbers(std::uint8_t code, int count) {

@@ -7,6 +7,7 @@
 #include "link/StatusBits.h"
 #include "link/WaitMode.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,8 +32,17 @@ std::string ReadRegister(Link& link, std::string_view number, WaitMode mode = to
 // GS 06: true with the fourteen nibbles when an answer came; `out` is untouched otherwise.
 bool PollStatus(Link& link, StatusNibbles& out, WaitMode mode = toolkr::WaitDefault);
 
-// Polls the status until printing has ended: true, or false when the printer went silent.
-bool WaitPrintEnd(Link& link);
+// The pace of a print-end wait, and a stop request of its caller besides the program closing.
+struct PrintEndPolling {
+    int pauseBeforeSendMs = 500;
+    int pauseBeforeReadMs = 500;
+    int pauseWhilePrintingMs = 0;  // after an answer that still shows printing
+    std::function<bool()> stopRequested;
+};
+
+// Polls the status until the printing bit (nibble 6 bit 1) clears: true, or false when the
+// printer went silent (no answer, then none after one more second) or a stop came.
+bool WaitPrintEnd(Link& link, const PrintEndPolling& polling = {});
 
 // True when the printer is in technical intervention mode.
 bool InMitMode(Link& link);

@@ -60,14 +60,14 @@ bool PollStatus(Link& link, StatusNibbles& out, WaitMode mode) {
     return true;
 }
 
-bool WaitPrintEnd(Link& link) {
+bool WaitPrintEnd(Link& link, const PrintEndPolling& polling) {
     link.request()[0] = kGs;
     link.request()[1] = kStatusCommand;
     Clock& clock = link.clock();
-    while (!link.terminating()) {
-        clock.sleepMs(500);
+    while (!link.terminating() && !(polling.stopRequested && polling.stopRequested())) {
+        clock.sleepMs(polling.pauseBeforeSendMs);
         link.SendFrame(link.request().data(), 2);
-        clock.sleepMs(500);
+        clock.sleepMs(polling.pauseBeforeReadMs);
         if (link.ReadResponse(WaitDefault) == 0) {
             clock.sleepMs(1000);
             if (link.ReadResponse(WaitDefault) == 0) {
@@ -77,6 +77,7 @@ bool WaitPrintEnd(Link& link) {
         if ((hexNibble(link.response()[kNibbleLamp]) & kBitPrinting) == 0) {
             return true;
         }
+        clock.sleepMs(polling.pauseWhilePrintingMs);
     }
     return false;
 }

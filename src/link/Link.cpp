@@ -12,11 +12,6 @@
 
 namespace toolkr {
 
-namespace {
-// The reader looks at its stop request at least this often.
-constexpr int kReaderPollMs = 500;
-}  // namespace
-
 Link::Link(PortOpener& opener, Clock& clock, Messages& messages)
     : opener_(opener), clock_(clock), messages_(messages) {}
 
@@ -46,7 +41,7 @@ int Link::IntervalTimeoutMs(int speed) {
 
 int Link::OpenPort(const std::string& name, int speed, bool testOnly) {
     ClosePort();
-    OpenResult opened = opener_.open(name, speed);
+    OpenResult opened = opener_.open(name, speed, clock_);
     std::lock_guard lock(portMutex_);
     if (!opened.port) {
         lastOpenError_ = opened.error;
@@ -93,10 +88,12 @@ int Link::ClosePort() {
     return 0;
 }
 
+// The port wakes the reader when ClosePort interrupts it, so its wait for a first byte needs
+// no time limit to notice the stop request.
 void Link::readerLoop(std::shared_ptr<SerialPort> port, int intervalMs) {
     std::array<std::uint8_t, kDeliverySize> buffer{};
     while (!stopReader_) {
-        const long count = port->readPiece(buffer.data(), buffer.size(), kReaderPollMs, intervalMs);
+        const long count = port->readPiece(buffer.data(), buffer.size(), intervalMs);
         if (count < 0) {
             break;
         }
@@ -160,26 +157,19 @@ int Link::ReadResponse(std::span<std::uint8_t> destination, WaitMode mode) {
     }
     std::fill_n(destination.begin(), std::min<std::size_t>(1000, destination.size()), 0);
     const int limit = waitDeadlineMs(mode);
-    const std::int64_t deadline = clock_.tickMs() + limit;
 
     Bytes piece;
     {
         std::unique_lock lock(deliveryMutex_);
-        while (deliveries_.empty()) {
-            bool timedOut = readerEnded_;
-            if (!timedOut && limit >= 0) {
-                const std::int64_t remaining = deadline - clock_.tickMs();
-                timedOut = remaining <= 0;
-                if (!timedOut) {
-                    delivered_.wait_for(lock, clock_.realSpan(remaining));
-                    continue;
-                }
-            }
-            if (timedOut) {
-                std::memset(destination.data(), '9', std::min<std::size_t>(6, destination.size()));
-                return 0;
-            }
-            delivered_.wait(lock);
+        const auto arrived = [this] { return !deliveries_.empty() || readerEnded_; };
+        if (limit < 0) {
+            delivered_.wait(lock, arrived);
+        } else {
+            clock_.waitUntil(delivered_, lock, clock_.tickMs() + limit, arrived);
+        }
+        if (deliveries_.empty()) {
+            std::memset(destination.data(), '9', std::min<std::size_t>(6, destination.size()));
+            return 0;
         }
         piece = std::move(deliveries_.front());
         deliveries_.pop_front();

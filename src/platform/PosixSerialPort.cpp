@@ -1,6 +1,8 @@
 #include "platform/PosixSerialPort.h"
 
 #include "platform/BaudRates.h"
+#include "platform/Clock.h"
+#include "platform/TimedPoll.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -36,7 +38,7 @@ std::string openFailure(const std::string& path, int error) {
 
 }  // namespace
 
-OpenResult PosixSerialPort::open(const std::string& path, int speed) {
+OpenResult PosixSerialPort::open(const std::string& path, int speed, Clock& clock) {
     OpenResult result;
     const speed_t baud = baudConstant(speed);
     if (baud == B0) {
@@ -83,12 +85,12 @@ OpenResult PosixSerialPort::open(const std::string& path, int speed) {
         ::close(fd);
         return result;
     }
-    result.port.reset(new PosixSerialPort(fd, wake[0], wake[1]));
+    result.port.reset(new PosixSerialPort(fd, wake[0], wake[1], clock));
     return result;
 }
 
-PosixSerialPort::PosixSerialPort(int fd, int wakeRead, int wakeWrite)
-    : fd_(fd), wakeRead_(wakeRead), wakeWrite_(wakeWrite) {}
+PosixSerialPort::PosixSerialPort(int fd, int wakeRead, int wakeWrite, Clock& clock)
+    : clock_(clock), fd_(fd), wakeRead_(wakeRead), wakeWrite_(wakeWrite) {}
 
 PosixSerialPort::~PosixSerialPort() {
     ::close(fd_);
@@ -96,12 +98,16 @@ PosixSerialPort::~PosixSerialPort() {
     ::close(wakeWrite_);
 }
 
-int PosixSerialPort::waitReadable(int ms, bool* failed) {
+int PosixSerialPort::waitReadable(std::optional<std::int64_t> deadlineMs, bool* failed) {
     pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
     int ready = 0;
-    do {
-        ready = ::poll(fds, 2, ms);
-    } while (ready < 0 && errno == EINTR);
+    if (deadlineMs) {
+        ready = pollUntil(clock_, fds, 2, *deadlineMs);
+    } else {
+        do {
+            ready = ::poll(fds, 2, -1);
+        } while (ready < 0 && errno == EINTR);
+    }
     if (ready < 0) {
         *failed = true;
         return -1;
@@ -122,10 +128,9 @@ int PosixSerialPort::waitReadable(int ms, bool* failed) {
     return 1;
 }
 
-long PosixSerialPort::readPiece(std::uint8_t* buffer, std::size_t capacity, int firstByteWaitMs,
-                                int intervalMs) {
+long PosixSerialPort::readPiece(std::uint8_t* buffer, std::size_t capacity, int intervalMs) {
     bool failed = false;
-    if (waitReadable(firstByteWaitMs, &failed) <= 0) {
+    if (waitReadable(std::nullopt, &failed) <= 0) {
         return failed ? -1 : 0;
     }
     std::size_t count = 0;
@@ -139,8 +144,9 @@ long PosixSerialPort::readPiece(std::uint8_t* buffer, std::size_t capacity, int 
         if (count >= capacity) {
             break;
         }
-        // The read ends once the line has been silent for the interval time-out.
-        if (waitReadable(intervalMs, &failed) <= 0) {
+        // The read ends once the line has been silent for the interval time-out, counted from
+        // the last bytes taken.
+        if (waitReadable(clock_.tickMs() + intervalMs, &failed) <= 0) {
             break;
         }
     }
@@ -195,8 +201,8 @@ void PosixSerialPort::interrupt() {
     [[maybe_unused]] const ssize_t written = ::write(wakeWrite_, &byte, 1);
 }
 
-OpenResult DevicePortOpener::open(const std::string& name, int speed) {
-    return PosixSerialPort::open(map_.devicePath(name), speed);
+OpenResult DevicePortOpener::open(const std::string& name, int speed, Clock& clock) {
+    return PosixSerialPort::open(map_.devicePath(name), speed, clock);
 }
 
 }  // namespace toolkr

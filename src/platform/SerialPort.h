@@ -7,17 +7,18 @@
 
 namespace toolkr {
 
+class Clock;
+
 // One open serial line. Reads happen on the link's reader thread while any thread writes.
 class SerialPort {
   public:
     virtual ~SerialPort() = default;
 
-    // Waits up to `firstByteWaitMs` for a first byte, then keeps reading until the line has
-    // been silent for `intervalMs` or `capacity` bytes have come: one read, one delivery.
-    // Returns the byte count, 0 when nothing came or interrupt() was called, -1 when the
-    // line failed (device gone, peer closed).
-    virtual long readPiece(std::uint8_t* buffer, std::size_t capacity, int firstByteWaitMs,
-                           int intervalMs) = 0;
+    // Waits for a first byte without limit, then keeps reading until the line has been silent
+    // for `intervalMs` of the port's clock or `capacity` bytes have come: one read, one
+    // delivery. Returns the byte count, 0 when interrupt() was called before any byte came,
+    // -1 when the line failed (device gone, peer closed).
+    virtual long readPiece(std::uint8_t* buffer, std::size_t capacity, int intervalMs) = 0;
     // Blocks until the whole frame has been accepted by the driver.
     virtual bool writeAll(const std::uint8_t* data, std::size_t size) = 0;
     // CTS modem line; a device that cannot report modem lines reads as on.
@@ -27,7 +28,7 @@ class SerialPort {
     virtual bool hasModemLines() const { return true; }
     // Discards the driver's input and output queues.
     virtual bool purge() = 0;
-    // Wakes a readPiece that is waiting; safe from any thread.
+    // Wakes a readPiece that is waiting, or the next one to wait; safe from any thread.
     virtual void interrupt() = 0;
 };
 
@@ -36,11 +37,12 @@ struct OpenResult {
     std::string error;  // why it could not be opened, for the user
 };
 
-// Opens the ports the tool knows by name ("COM1".."COM32", or a device path).
+// Opens the ports the tool knows by name ("COM1".."COM32", or a device path). The port's
+// timed waits run on `clock`, which must outlive it.
 class PortOpener {
   public:
     virtual ~PortOpener() = default;
-    virtual OpenResult open(const std::string& name, int speed) = 0;
+    virtual OpenResult open(const std::string& name, int speed, Clock& clock) = 0;
 };
 
 }  // namespace toolkr

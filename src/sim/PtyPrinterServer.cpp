@@ -1,6 +1,8 @@
 #include "sim/PtyPrinterServer.h"
 
 #include "platform/BaudRates.h"
+#include "platform/Clock.h"
+#include "platform/TimedPoll.h"
 
 #include "sim/SimPrinter.h"
 
@@ -93,10 +95,8 @@ int PtyPrinterServer::lineSpeed() const {
 
 bool PtyPrinterServer::pause(int ms) {
     pollfd wake{wakeRead_, POLLIN, 0};
-    int ready = 0;
-    do {
-        ready = ::poll(&wake, 1, ms);
-    } while (ready < 0 && errno == EINTR);
+    Clock& clock = printer_.clock();
+    const int ready = pollUntil(clock, &wake, 1, clock.tickMs() + ms);
     return !stopping_ && ready <= 0;
 }
 

@@ -49,7 +49,7 @@ class PtyPrinterServer {
     void serve();
     // One burst of bytes up to a short silence; false when asked to stop.
     bool readFrame(Bytes& frame);
-    // Waits `ms`; false when asked to stop meanwhile.
+    // Waits `ms` of the printer's clock; false when asked to stop meanwhile.
     bool pause(int ms);
     void send(const Bytes& bytes);
 

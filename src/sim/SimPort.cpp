@@ -1,40 +1,46 @@
 #include "sim/SimPort.h"
 
+#include "platform/Clock.h"
 #include "sim/SimPrinter.h"
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 
 namespace toolkr::sim {
 
-using std::chrono::milliseconds;
-using SteadyClock = std::chrono::steady_clock;
-
 // The wire between the tool's SimPort and the printer's thread. One session per opening:
-// answers to frames of an earlier opening never reach a later one.
+// answers to frames of an earlier opening never reach a later one. The whole wire runs on the
+// printer's clock, so the printer's delays and the port's silence count the same time.
 struct SimLine {
     struct Frame {
         Bytes bytes;
         int speed;
         std::uint64_t session;
     };
+    // Bytes on their way to the tool, stamped with the printer's time of sending them: the
+    // port splits reads by these stamps, whatever the threads' real timing.
+    struct Chunk {
+        std::int64_t sentMs;
+        Bytes bytes;
+    };
+
+    explicit SimLine(SimPrinter& owner) : clock(owner.clock()), printer(&owner) {}
 
     std::mutex mutex;
     std::condition_variable toToolArrived;
     std::condition_variable toPrinterArrived;
 
-    SimPrinter* printer = nullptr;  // null once the opener is gone: the device vanished
+    Clock& clock;
+    SimPrinter* printer;  // null once the opener is gone: the device vanished
     bool stopping = false;
 
     std::uint64_t session = 0;  // the current (or last) opening
     bool open = false;
     bool interrupted = false;
-    std::deque<std::uint8_t> toTool;
-    SteadyClock::time_point lastArrival{};
+    std::deque<Chunk> toTool;
     std::deque<Frame> toPrinter;
 
     bool sessionLive(std::uint64_t id) const { return printer != nullptr && open && session == id; }
@@ -60,14 +66,13 @@ SimPort::~SimPort() {
     }
 }
 
-long SimPort::readPiece(std::uint8_t* buffer, std::size_t capacity, int firstByteWaitMs,
-                        int intervalMs) {
+long SimPort::readPiece(std::uint8_t* buffer, std::size_t capacity, int intervalMs) {
     SimLine& line = *line_;
     std::unique_lock lock(line.mutex);
     const auto wakeup = [&] {
         return !line.toTool.empty() || line.interrupted || !line.sessionLive(session_);
     };
-    line.toToolArrived.wait_for(lock, milliseconds(firstByteWaitMs), wakeup);
+    line.toToolArrived.wait(lock, wakeup);
     if (!line.sessionLive(session_)) {
         return -1;
     }
@@ -76,19 +81,28 @@ long SimPort::readPiece(std::uint8_t* buffer, std::size_t capacity, int firstByt
         return 0;
     }
     std::size_t count = 0;
-    while (count < capacity && !line.toTool.empty()) {
-        while (count < capacity && !line.toTool.empty()) {
-            buffer[count++] = line.toTool.front();
+    while (count < capacity) {
+        SimLine::Chunk& chunk = line.toTool.front();
+        const std::size_t taken = std::min(capacity - count, chunk.bytes.size());
+        std::copy_n(chunk.bytes.begin(), taken, buffer + count);
+        count += taken;
+        const std::int64_t lastSent = chunk.sentMs;
+        if (taken == chunk.bytes.size()) {
             line.toTool.pop_front();
+        } else {
+            chunk.bytes.erase(chunk.bytes.begin(),
+                              chunk.bytes.begin() + static_cast<std::ptrdiff_t>(taken));
+            break;  // the buffer is full
         }
-        // The read ends once the line has been silent for the interval time-out.
-        const auto silentAt = line.lastArrival + milliseconds(intervalMs);
-        line.toToolArrived.wait_until(lock, silentAt, wakeup);
+        // The read ends once the line has been silent for the interval time-out: bytes sent
+        // that long after the last ones belong to the next read.
+        line.clock.waitUntil(line.toToolArrived, lock, lastSent + intervalMs, wakeup);
         if (line.interrupted) {
             line.interrupted = false;
             break;
         }
-        if (!line.sessionLive(session_)) {
+        if (!line.sessionLive(session_) || line.toTool.empty() ||
+            line.toTool.front().sentMs - lastSent >= intervalMs) {
             break;
         }
     }
@@ -131,8 +145,7 @@ SimPortOpener::SimPortOpener(SimPrinter& printer, std::string portName, PortOpen
     : printer_(printer),
       portName_(std::move(portName)),
       fallback_(fallback),
-      line_(std::make_shared<SimLine>()) {
-    line_->printer = &printer_;
+      line_(std::make_shared<SimLine>(printer)) {
     thread_ = std::thread(&SimPortOpener::serve, this);
 }
 
@@ -147,11 +160,11 @@ SimPortOpener::~SimPortOpener() {
     thread_.join();
 }
 
-OpenResult SimPortOpener::open(const std::string& name, int speed) {
+OpenResult SimPortOpener::open(const std::string& name, int speed, Clock& clock) {
     OpenResult result;
     if (name != portName_) {
         if (fallback_ != nullptr) {
-            return fallback_->open(name, speed);
+            return fallback_->open(name, speed, clock);
         }
         result.error = "Porta " + name + " não encontrada.";
         return result;
@@ -185,18 +198,20 @@ void SimPortOpener::serve() {
         const SimLine::Frame frame = std::move(line.toPrinter.front());
         line.toPrinter.pop_front();
         lock.unlock();
+        std::int64_t sendAt = line.clock.tickMs();
         const Reply reply = printer_.receive(frame.bytes, frame.speed);
         lock.lock();
         for (const ReplyPiece& piece : reply.pieces) {
-            if (line.toPrinterArrived.wait_for(lock, piece.delay, [&] { return line.stopping; })) {
+            sendAt += piece.delay.count();
+            if (line.clock.waitUntil(line.toPrinterArrived, lock, sendAt,
+                                     [&] { return line.stopping; })) {
                 return;
             }
             // A printer switched off halfway through an answer sends no more of it.
             if (!line.sessionLive(frame.session) || !printer_.powered()) {
                 break;
             }
-            line.toTool.insert(line.toTool.end(), piece.bytes.begin(), piece.bytes.end());
-            line.lastArrival = SteadyClock::now();
+            line.toTool.push_back({sendAt, piece.bytes});
             line.toToolArrived.notify_all();
         }
     }

@@ -19,8 +19,7 @@ class SimPort final : public SerialPort {
     SimPort(std::shared_ptr<SimLine> line, std::uint64_t session, int speed);
     ~SimPort() override;
 
-    long readPiece(std::uint8_t* buffer, std::size_t capacity, int firstByteWaitMs,
-                   int intervalMs) override;
+    long readPiece(std::uint8_t* buffer, std::size_t capacity, int intervalMs) override;
     bool writeAll(const std::uint8_t* data, std::size_t size) override;
     bool cts() override;
     bool hasModemLines() const override { return true; }
@@ -37,6 +36,7 @@ class SimPort final : public SerialPort {
 // SimPort; any other name goes to `fallback`, or fails as a missing port when there is none.
 // The printer answers on a thread of its own, which lives as long as the opener; `printer`
 // must outlive it. One tool at a time may hold the port open, as with a real serial port.
+// The line runs on the printer's clock; give the printer the tool's clock to share one time.
 class SimPortOpener final : public PortOpener {
   public:
     SimPortOpener(SimPrinter& printer, std::string portName = "COM1",
@@ -45,7 +45,7 @@ class SimPortOpener final : public PortOpener {
     SimPortOpener(const SimPortOpener&) = delete;
     SimPortOpener& operator=(const SimPortOpener&) = delete;
 
-    OpenResult open(const std::string& name, int speed) override;
+    OpenResult open(const std::string& name, int speed, Clock& clock) override;
 
     const std::string& portName() const { return portName_; }
     SimPrinter& printer() { return printer_; }

@@ -36,7 +36,7 @@ bool parseRequest(std::span<const std::uint8_t> frame, Request& request) {
     return true;
 }
 
-SimPrinter::SimPrinter(int modelNumber) : state_(modelNumber) {
+SimPrinter::SimPrinter(int modelNumber, Clock& clock) : clock_(clock), state_(modelNumber, clock) {
     installCommandFamilies(commands_);
 }
 

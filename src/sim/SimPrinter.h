@@ -35,10 +35,12 @@ struct Reply {
 
 // The simulated KORVEN printer: takes one received frame and decides the answer. It knows
 // nothing about ports or threads; SimPortOpener and PtyPrinterServer carry frames to it and
-// its answers back, waiting out the reply's delays. Every method is safe from any thread.
+// its answers back, waiting out the reply's delays on the printer's clock. Every method is
+// safe from any thread.
 class SimPrinter {
   public:
-    explicit SimPrinter(int modelNumber = kDefaultModel);
+    // `clock` times prints and answer delays; it must outlive the printer and its wires.
+    explicit SimPrinter(int modelNumber = kDefaultModel, Clock& clock = systemClock());
     SimPrinter(const SimPrinter&) = delete;
     SimPrinter& operator=(const SimPrinter&) = delete;
 
@@ -47,6 +49,7 @@ class SimPrinter {
     Reply receive(std::span<const std::uint8_t> frame, int lineSpeed);
 
     int model() const;
+    Clock& clock() const { return clock_; }
 
     // Registers: the text of answer byte 5 onwards (Windows-1252 bytes). A register computed
     // from the state (066, the printer's clock) keeps being computed whatever is stored.
@@ -115,6 +118,7 @@ class SimPrinter {
     std::string registerTextLocked(int number) const;
     Reply shape(Bytes answer) const;
 
+    Clock& clock_;
     mutable std::mutex mutex_;
     SimState state_;
     CommandRegistry commands_;

@@ -36,8 +36,9 @@ std::string mfdRegistrationRecord(const std::string& identification, int user, i
     return record;
 }
 
-SimState::SimState(int modelNumber)
+SimState::SimState(int modelNumber, Clock& clock)
     : model_(modelNumber),
+      clock_(&clock),
       registers_(defaultRegisters(modelNumber)),
       mfdSerial_(simMfdSerial(modelNumber)) {
     // An MFD replaced on a summer afternoon, and the current one.
@@ -93,7 +94,7 @@ bool SimState::speedNeedsPowerCycle() const {
 
 void SimState::powerOff() {
     powered_ = false;
-    printingUntil_ = {};  // a cut print does not resume
+    printingUntilMs_ = kNotPrinting;  // a cut print does not resume
 }
 
 void SimState::powerOn() {

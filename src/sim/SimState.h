@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "sim/FiscalDocument.h"
 #include "sim/PrinterStatusBits.h"
 
 #include <chrono>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,11 +17,10 @@ namespace toolkr::sim {
 // printer's thread while the printer is locked; nothing here locks by itself.
 class SimState {
   public:
-    using Clock = std::chrono::steady_clock;
-
     // A freshly made printer of `modelNumber` (1..9) at 9600 bit/s, switched on, with every
-    // register the tool reads set to a plausible value.
-    explicit SimState(int modelNumber);
+    // register the tool reads set to a plausible value. Its prints take their time on `clock`,
+    // which must outlive it.
+    explicit SimState(int modelNumber, Clock& clock = systemClock());
 
     int model() const { return model_; }
 
@@ -40,9 +42,10 @@ class SimState {
     bool statusBit(const PrinterStatusBit& bit) const { return statusBit(bit.nibble, bit.bit); }
     PrinterStatus status() const;
 
-    // Printing: the status reports it for printDuration() after startPrinting().
-    void startPrinting() { printingUntil_ = Clock::now() + printDuration_; }
-    bool printing() const { return Clock::now() < printingUntil_; }
+    // Printing: the status reports it for printDuration() of the printer's clock after
+    // startPrinting().
+    void startPrinting() { printingUntilMs_ = clock_->tickMs() + printDuration_.count(); }
+    bool printing() const { return clock_->tickMs() < printingUntilMs_; }
     void setPrintDuration(std::chrono::milliseconds span) { printDuration_ = span; }
     std::chrono::milliseconds printDuration() const { return printDuration_; }
 
@@ -90,11 +93,14 @@ class SimState {
     const FiscalDocument& fiscalDocument() const { return fiscalDocument_; }
 
   private:
+    static constexpr std::int64_t kNotPrinting = std::numeric_limits<std::int64_t>::min();
+
     int model_;
+    Clock* clock_;
     std::map<int, std::string> registers_;
     PrinterStatus status_{};
     std::chrono::milliseconds printDuration_{1500};
-    Clock::time_point printingUntil_{};
+    std::int64_t printingUntilMs_ = kNotPrinting;
     int speed_ = 9600;
     int pendingSpeed_ = 0;
     bool powered_ = true;

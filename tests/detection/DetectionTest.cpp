@@ -4,13 +4,11 @@
 #include "link/Link.h"
 #include "platform/Clock.h"
 #include "platform/PosixSerialPort.h"
+#include "support/ManualClock.h"
 #include "support/RecordingMessages.h"
 #include "support/ScriptedPeer.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 namespace toolkr::testing {
 namespace {
@@ -141,34 +139,37 @@ TEST_F(Detection, GarbageAndHalfAnswersNeverCrashTheSearch) {
 TEST_F(Detection, ThreadFindsThePrinterAndTurnsTheLampGreen) {
     ScriptedPeer printer(kr35h);
     place(4, printer);
-    ThreadTestaImpr thread(link, view);
+    // The scripted printer answers in real time: the clock runs only twice as fast.
+    ManualClock clock(2);
+    Link watched{opener, clock, messages};
+    ThreadTestaImpr thread(watched, view);
     thread.start();
-    for (int i = 0; i < 100 && view.lamp() != LampGreen; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    // Ends after the thread's own pauses and waits up to then: a search and a status poll.
+    clock.sleepMs(3000);
     EXPECT_EQ(view.lamp(), LampGreen);
     EXPECT_EQ(
         view.status(),
         QStringLiteral(" Núm. Série: KV35HBR0000000000123    SB: V.01.04.00    Núm. ECF: 007"));
-    EXPECT_TRUE(link.printer().connected());
+    EXPECT_TRUE(watched.printer().connected());
     EXPECT_TRUE(view.calls().contains(QStringLiteral("search:1")));
     thread.stop();
     EXPECT_EQ(view.status(), QStringLiteral(" Núm. Série ECF: ????????"));
 }
 
 TEST_F(Detection, ThreadWithoutPrinterEntersOfflineMode) {
-    ThreadTestaImpr thread(link, view);
+    ManualClock clock;
+    Link offline{opener, clock, messages};
+    ThreadTestaImpr thread(offline, view);
     thread.start();
-    for (int i = 0; i < 100 && !view.calls().contains(QStringLiteral("offline")); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // This sleep ends only after the thread's own pauses up to then: it has long given up.
+    clock.sleepMs(10'000);
+    EXPECT_TRUE(view.calls().contains(QStringLiteral("offline")));
     EXPECT_EQ(view.status(), QStringLiteral(" MODO OFFLINE "));
     EXPECT_EQ(view.lamp(), LampRed);
     EXPECT_TRUE(view.calls().contains(QStringLiteral("search:1")));
-    const auto start = std::chrono::steady_clock::now();
+    const std::int64_t stopping = clock.tickMs();
     thread.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_LE(clock.tickMs() - stopping, 100);  // within the pause it was in
 }
 
 }  // namespace

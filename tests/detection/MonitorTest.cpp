@@ -3,43 +3,43 @@
 
 #include "detection/RecordingDetectionView.h"
 #include "detection/ThreadTestaImpr.h"
+#include "support/ManualClock.h"
 #include "support/SimRig.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
-
 namespace toolkr::testing {
 namespace {
 
-bool eventually(const std::function<bool()>& condition, int timeoutMs = 8000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
+// The printer and the watch share one simulated time. A sleep of the test ends only after
+// the watch's own pauses and waits up to then, so after it the watch has done what those
+// seconds allow. The clock runs five times faster than real time: the printer still takes
+// real time to answer within the watch's short waits.
+class Monitor : public ::testing::Test {
+  protected:
+    // Longer than a search with its status poll, and than a poll that gets no answer (2000 ms)
+    // followed by a new search.
+    static constexpr std::int64_t kSettleMs = 4000;
 
-TEST(Monitor, PowerOffIsALossAndPowerOnDetectsAgain) {
-    SimRig rig(Wire::InProcess);
+    ManualClock clock{5};
+    SimRig rig{Wire::InProcess, ModelKR35H, clock};
     RecordingDetectionView view;
+};
+
+TEST_F(Monitor, PowerOffIsALossAndPowerOnDetectsAgain) {
     std::atomic<int> stale{0};
     ThreadTestaImpr thread(rig.link, view, [&] { ++stale; });
     rig.link.MacroState() = MacroRecording;
 
     thread.start();
-    ASSERT_TRUE(eventually([&] { return view.lamp() == LampGreen; }));
+    clock.sleepMs(kSettleMs);
+    ASSERT_EQ(view.lamp(), LampGreen);
     EXPECT_EQ(stale, 1);  // a new printer: the code tables are read again
     const int searches = static_cast<int>(view.calls().count(QStringLiteral("detecting")));
 
     rig.printer.powerOff();
-    ASSERT_TRUE(eventually([&] { return view.lamp() == LampRed; }))
-        << view.calls().join(QLatin1Char(',')).toStdString();
+    clock.sleepMs(kSettleMs);
+    ASSERT_EQ(view.lamp(), LampRed) << view.calls().join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(view.status(), QStringLiteral(" Núm. Série: ????????"));
     EXPECT_TRUE(rig.link.printer().connected());  // windows keep trying and get errors
     EXPECT_EQ(rig.link.printer().snapshot().serialNumber, "????????");
@@ -47,20 +47,20 @@ TEST(Monitor, PowerOffIsALossAndPowerOnDetectsAgain) {
     EXPECT_EQ(stale, 2);
 
     rig.printer.powerOn();
-    ASSERT_TRUE(eventually([&] { return view.lamp() == LampGreen; }));
+    clock.sleepMs(kSettleMs);
+    ASSERT_EQ(view.lamp(), LampGreen);
     EXPECT_EQ(view.calls().count(QStringLiteral("detecting")), searches + 1);
     EXPECT_EQ(rig.link.MacroState(), MacroRecording);  // restored once the printer is back
     EXPECT_NE(rig.link.printer().snapshot().serialNumber, "????????");
     thread.stop();
 }
 
-TEST(Monitor, YellowLampFollowsTheStatusBit) {
-    SimRig rig(Wire::InProcess);
+TEST_F(Monitor, YellowLampFollowsTheStatusBit) {
     rig.printer.setStatusBit(6, 2, true);
-    RecordingDetectionView view;
     ThreadTestaImpr thread(rig.link, view);
     thread.start();
-    EXPECT_TRUE(eventually([&] { return view.lamp() == LampYellow; }));
+    clock.sleepMs(kSettleMs);
+    EXPECT_EQ(view.lamp(), LampYellow);
     thread.stop();
 }
 

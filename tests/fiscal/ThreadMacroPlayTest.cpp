@@ -7,13 +7,16 @@
 #include "link/Frame.h"
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
+#include "sim/Answer.h"
 #include "sim/CommandRegistry.h"
 #include "sim/SimPort.h"
 #include "sim/SimPrinter.h"
+#include "support/ManualClock.h"
 #include "support/RecordingMessages.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -23,7 +26,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Waits twenty times faster than real time and lets a test act when the player sleeps.
+// The printer's and the player's time, twenty times faster than real time; lets a test act
+// when the player sleeps.
 class HookedClock final : public Clock {
   public:
     std::int64_t tickMs() const override { return inner_.tickMs(); }
@@ -36,15 +40,28 @@ class HookedClock final : public Clock {
         }
         inner_.sleepMs(ms);
     }
+    void waitBegins(std::int64_t deadlineMs) override { inner_.waitBegins(deadlineMs); }
+    void waitEnds(std::int64_t deadlineMs) override { inner_.waitEnds(deadlineMs); }
+    void ranOut(std::int64_t deadlineMs) override { inner_.ranOut(deadlineMs); }
     std::function<void(std::int64_t)> onSleep;  // set before the player starts
 
   private:
-    ScaledClock inner_{20};
+    ManualClock inner_{20};
 };
+
+// A command of the test's own, which the printer accepts; it notes whether a print was still
+// running when the command came.
+constexpr std::uint8_t kProbe = 199;
 
 class MacroPlay : public ::testing::Test {
   protected:
-    MacroPlay() : opener(simulated, "COM1"), session(clock, messages, settings, opener) {}
+    MacroPlay() : opener(simulated, "COM1"), session(clock, messages, settings, opener) {
+        simulated.registerHandler(kFs, 'F', kProbe,
+                                  [this](sim::SimState& state, const sim::Request& request) {
+                                      printingAtProbe.push_back(state.printing());
+                                      return sim::fsAnswer(request.code);
+                                  });
+    }
 
     void SetUp() override {
         simulated.setPrintDuration(std::chrono::milliseconds(0));
@@ -84,10 +101,19 @@ class MacroPlay : public ::testing::Test {
 
     static constexpr const char* kTag = ":KR-11     \r\n";
 
+    std::size_t statusPolls() const {
+        std::size_t polls = 0;
+        for (const Bytes& frame : simulated.receivedFrames()) {
+            polls += frame == Bytes{kGs, 6} ? 1 : 0;
+        }
+        return polls;
+    }
+
     HookedClock clock;
     RecordingMessages messages;
     MemorySettingsStore settings;
-    sim::SimPrinter simulated{ModelKR35H};
+    sim::SimPrinter simulated{ModelKR35H, clock};
+    std::vector<bool> printingAtProbe;  // written on the printer's thread
     sim::SimPortOpener opener;
     Session session;
     std::unique_ptr<ThreadMacroPlay> player;
@@ -145,12 +171,61 @@ TEST_F(MacroPlay, EachRunReportsTheRunsLeft) {
     EXPECT_EQ(runsLeft, (std::vector<int>{2, 1, 0}));
     EXPECT_EQ(finished, 1);
     // Each X reading is followed by status polls until printing has ended.
-    std::size_t polls = 0;
-    for (const Bytes& frame : simulated.receivedFrames()) {
-        polls += frame == Bytes{kGs, 6} ? 1 : 0;
-    }
-    EXPECT_GE(polls, 3u);
+    EXPECT_GE(statusPolls(), 3u);
     EXPECT_TRUE(session.printer.link.trafficDisplay());
+}
+
+TEST_F(MacroPlay, NextLineWaitsUntilTheXReadingHasPrinted) {
+    simulated.setPrintDuration(std::chrono::milliseconds(400));
+    session.printer.link.setTrafficDisplay(true);
+    std::vector<bool> displayWhilePolling;
+    clock.onSleep = [&](std::int64_t ms) {
+        if (ms == 50) {
+            displayWhilePolling.push_back(session.printer.link.trafficDisplay());
+        }
+    };
+    play(kTag + line(Frame::fs('F', 235).raw("0")) + line(Frame::fs('F', kProbe)));
+    clock.onSleep = nullptr;
+    EXPECT_EQ(printingAtProbe, std::vector<bool>{false});
+    EXPECT_GE(statusPolls(), 2u);  // it saw the printer printing at least once
+    EXPECT_FALSE(displayWhilePolling.empty());
+    EXPECT_EQ(std::count(displayWhilePolling.begin(), displayWhilePolling.end(), true), 0);
+    EXPECT_TRUE(session.printer.link.trafficDisplay());
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(MacroPlay, StopWhileThePrinterPrintsEndsWithoutAWord) {
+    simulated.setPrintDuration(std::chrono::minutes(10));
+    int polls = 0;
+    clock.onSleep = [&](std::int64_t ms) {
+        if (ms == 50 && ++polls == 3) {
+            player->requestStop();
+        }
+    };
+    play(kTag + line(Frame::fs('F', 235).raw("0")) + line(Frame::fs('F', kProbe)));
+    clock.onSleep = nullptr;
+    EXPECT_EQ(statusPolls(), 3u);  // none after the stop
+    EXPECT_TRUE(printingAtProbe.empty());
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(runsLeft.empty());
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(session.printer.link.trafficDisplay());
+}
+
+TEST_F(MacroPlay, YellowLampBitDoesNotHoldUpTheNextLine) {
+    simulated.setStatusBit(kNibbleLamp, kBitYellowLamp, true);
+    int polls = 0;
+    clock.onSleep = [&](std::int64_t ms) {
+        // A player that took the lamp bit for printing would poll for ever.
+        if (ms == 50 && ++polls == 100) {
+            player->requestStop();
+        }
+    };
+    play(kTag + line(Frame::fs('F', 235).raw("0")) + line(Frame::fs('F', kProbe)));
+    clock.onSleep = nullptr;
+    EXPECT_EQ(printingAtProbe, std::vector<bool>{false});
+    EXPECT_EQ(statusPolls(), 1u);
+    EXPECT_EQ(runsLeft, std::vector<int>{0});
 }
 
 TEST_F(MacroPlay, CardReceiptTakesTheCooOfTheCouponOpenedDuringPlayback) {
@@ -226,11 +301,10 @@ TEST_F(MacroPlay, RunsOnItsOwnThreadAndStopsOnRequest) {
     ThreadMacroPlay worker(session, QByteArray(kTag) + "[FS]F[235]0\r\n", 500,
                            {nullptr, [&] { ++finishedOnThread; }});
     worker.start();
-    while (received('F', 235).size() < 2) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    clock.sleepMs(2500);  // a resend every second meanwhile
     worker.requestStop();
     worker.join();
+    EXPECT_GE(received('F', 235).size(), 2u);
     EXPECT_EQ(finishedOnThread, 1);
     EXPECT_TRUE(session.printer.link.trafficDisplay());
 }

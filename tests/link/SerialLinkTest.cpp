@@ -1,12 +1,7 @@
 #include "link/LinkFixture.h"
 
-#include <chrono>
-#include <thread>
-
 namespace toolkr::testing {
 namespace {
-
-using namespace std::chrono;
 
 TEST_F(LinkOnPty, ConfiguresTheLineAsThePeerSeesIt) {
     for (int speed : {9600, 19200, 38400, 57600, 115200, 230400}) {
@@ -29,11 +24,9 @@ TEST_F(LinkOnPty, ShortWaitOnASilentLineTimesOutWithNines) {
     open();
     auto& response = link.response();
     response.fill(0x55);
-    const auto start = steady_clock::now();
+    const std::int64_t start = clock.tickMs();
     EXPECT_EQ(link.ReadResponse(WaitShort), 0);
-    const auto waited = duration_cast<milliseconds>(steady_clock::now() - start).count();
-    EXPECT_GE(waited, 95);
-    EXPECT_LT(waited, 400);
+    EXPECT_EQ(clock.tickMs() - start, 100);
     EXPECT_EQ(std::string(response.begin(), response.begin() + 6), "999999");
     EXPECT_TRUE(
         std::all_of(response.begin() + 6, response.begin() + 1000, [](auto b) { return b == 0; }));
@@ -56,7 +49,7 @@ TEST_F(LinkOnPty, AnswerIsDeliveredWholeWithZerosAfterIt) {
 TEST_F(LinkOnPty, GapLongerThanTheIntervalSplitsTheAnswer) {
     open(9600);  // 50 ms interval
     pty.write(std::string("first"));
-    std::this_thread::sleep_for(milliseconds(200));
+    clock.sleepMs(200);
     pty.write(std::string("second"));
     ASSERT_EQ(link.ReadResponse(WaitDefault), 5);
     EXPECT_EQ(std::string(link.response().begin(), link.response().begin() + 5), "first");
@@ -68,7 +61,7 @@ TEST_F(LinkOnPty, SlowConsumerLosesNoDelivery) {
     open(9600);
     for (int i = 0; i < 5; ++i) {
         pty.write(std::string(1, static_cast<char>('a' + i)) + "-piece");
-        std::this_thread::sleep_for(milliseconds(120));
+        clock.sleepMs(120);
     }
     // Nothing was taken while the five answers came in; all of them wait in order.
     for (int i = 0; i < 5; ++i) {
@@ -95,7 +88,7 @@ TEST_F(LinkOnPty, OpenPortHoldsTheLineExclusively) {
 TEST_F(LinkOnPty, PurgeDropsAnswersNobodyTook) {
     open();
     pty.write(std::string("stale"));
-    std::this_thread::sleep_for(milliseconds(150));
+    clock.sleepMs(150);
     EXPECT_EQ(link.PurgePort(), 1);
     EXPECT_EQ(link.ReadResponse(WaitShort), 0);
 }
@@ -135,9 +128,9 @@ TEST(LinkOpenFailure, NamesTheMissingDevice) {
 TEST_F(LinkOnPty, VanishedLineEndsWaitsAtOnce) {
     open();
     pty.hangUp();
-    const auto start = steady_clock::now();
+    const std::int64_t start = clock.tickMs();
     EXPECT_EQ(link.ReadResponse(WaitDefault), 0);
-    EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - start).count(), 2000);
+    EXPECT_EQ(clock.tickMs(), start);  // the failure ended the wait, not its 6000 ms
     EXPECT_TRUE(link.lineFailed());
     EXPECT_EQ(std::string(link.response().begin(), link.response().begin() + 6), "999999");
 }

@@ -5,6 +5,7 @@
 #include "link/CmdKR11.h"
 #include "link/Frame.h"
 #include "link/Models.h"
+#include "support/ManualClock.h"
 #include "support/SimRig.h"
 
 #include <gtest/gtest.h>
@@ -13,21 +14,26 @@
 #include <functional>
 #include <future>
 #include <regex>
-#include <thread>
 
 namespace toolkr::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using std::chrono::steady_clock;
 
-// The tool's waits run faster on a ScaledClock, but an answer still needs the line's real
-// interval time-out of silence before it is delivered: factors stay small enough that
-// WaitMedium (2000 ms) is well above that.
+// The tool's waits run faster on a ScaledClock, and so do the printer's and the line's
+// silences when the printer shares that clock (SimRig gives it the rig's).
 //
 // Each answer is delivered after the line's interval time-out of silence: 25 ms at this
 // speed instead of 50 ms at 9600, for the tests that read many registers.
 constexpr int kFastLine = 38400;
+
+// A ManualClock shared by the printer and the tool makes the printer's delays and prints, the
+// line's silences and the tool's waits one time that a test can read. The printer still takes
+// real time to answer, above all over a pseudo-terminal: tests that expect answers within
+// WaitShort run the clock only a few times faster than real time.
+int manualFactor(Wire wire) {
+    return wire == Wire::InProcess ? 5 : 2;
+}
 
 class SimLink : public ::testing::TestWithParam<Wire> {};
 
@@ -178,18 +184,23 @@ TEST_P(SimLink, MitAndTaxpayerTestsReadTheirBits) {
 }
 
 TEST_P(SimLink, XReadingPrintsUntilTheStatusSaysDone) {
-    ScaledClock clock(20);
+    ManualClock clock(20);  // every read here waits up to 6000 ms
     SimRig rig(GetParam(), ModelKR35H, clock);
     ASSERT_TRUE(rig.open());
-    rig.printer.setPrintDuration(300ms);
-    const auto start = steady_clock::now();
+    rig.printer.setPrintDuration(2500ms);  // longer than one poll of WaitPrintEnd
+    const std::int64_t start = clock.tickMs();
     ASSERT_TRUE(CmdKR11::PrintXReading(rig.link));
     StatusNibbles status{};
     ASSERT_TRUE(CmdKR11::PollStatus(rig.link, status));
     EXPECT_TRUE(statusBitSet(status, kNibbleLamp, kBitPrinting));
+    rig.printer.clearReceivedFrames();
     EXPECT_TRUE(CmdKR11::WaitPrintEnd(rig.link));
-    EXPECT_GE(steady_clock::now() - start, 300ms);
+    EXPECT_GE(clock.tickMs() - start, 2500);
     EXPECT_FALSE(rig.printer.printing());
+    // Polled about once a second while printing, and once more to see it end.
+    const auto polls = rig.printer.receivedFrames().size();
+    EXPECT_GE(polls, 2u);
+    EXPECT_LE(polls, 4u);
     EXPECT_TRUE(rig.messages.errors().isEmpty());
 
     // A printer that falls silent while printing ends the wait with a failure.
@@ -219,19 +230,21 @@ TEST_P(SimLink, SpeedChangeMovesThePrinter) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << modelByNumber(c.model)->name << " " << c.firmware << " to " << c.speed);
-        SimRig rig(GetParam(), c.model);
+        ManualClock clock(manualFactor(GetParam()));
+        SimRig rig(GetParam(), c.model, clock);
         rig.printer.setFirmware(c.firmware);
         ASSERT_TRUE(rig.open(9600));
         rig.identify();
         if (c.powerCycle && GetParam() == Wire::InProcess) {
-            // The tool waits for the user to switch the printer off.
+            // The tool waits for the user to switch the printer off, looking at CTS every
+            // 100 ms: the test's own sleep ends only after those of the tool before it.
             auto change = std::async(
                 std::launch::async, [&] { return CmdKR11::ChangePrinterSpeed(rig.link, c.speed); });
-            EXPECT_EQ(change.wait_for(300ms), std::future_status::timeout);
+            clock.sleepMs(3000);
+            EXPECT_EQ(change.wait_for(0s), std::future_status::timeout);
             EXPECT_EQ(rig.printer.speed(), 9600);
             EXPECT_EQ(rig.printer.pendingSpeed(), c.speed);
             rig.printer.powerOff();
-            ASSERT_EQ(change.wait_for(2s), std::future_status::ready);
             EXPECT_TRUE(change.get());
             rig.printer.powerOn();
         } else {
@@ -293,15 +306,16 @@ TEST_P(SimLink, SilenceIsACommunicationError) {
 }
 
 TEST_P(SimLink, SlowAnswerMissesTheShortWaitOnly) {
-    SimRig rig(GetParam());
+    ManualClock clock(manualFactor(GetParam()));
+    SimRig rig(GetParam(), ModelKR35H, clock);
     ASSERT_TRUE(rig.open());
     rig.printer.setAnswerDelay(300ms);
     EXPECT_EQ(CmdKR11::ReadRegister(rig.link, "082", WaitShort), "9");
     // The late answer still comes and waits to be taken.
     EXPECT_EQ(rig.link.ReadResponse(WaitDefault), 11);
-    const auto start = steady_clock::now();
+    const std::int64_t start = clock.tickMs();
     EXPECT_EQ(CmdKR11::ReadRegister(rig.link, "082"), modelCode(ModelKR35H));
-    EXPECT_GE(steady_clock::now() - start, 300ms);
+    EXPECT_GE(clock.tickMs() - start, 300);
 }
 
 TEST_P(SimLink, AnswerWithAGapArrivesAsTwoDeliveries) {
@@ -317,7 +331,8 @@ TEST_P(SimLink, AnswerWithAGapArrivesAsTwoDeliveries) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.speed << " bit/s, gap " << c.gap.count() << " ms");
-        SimRig rig(GetParam());
+        ManualClock clock(manualFactor(GetParam()));
+        SimRig rig(GetParam(), ModelKR35H, clock);
         rig.printer.setSpeed(c.speed);
         ASSERT_TRUE(rig.open(c.speed));
         rig.printer.setSplitAnswers(c.gap, 5);
@@ -329,7 +344,7 @@ TEST_P(SimLink, AnswerWithAGapArrivesAsTwoDeliveries) {
              count = rig.link.ReadResponse(WaitShort)) {
             sizes.push_back(count);
             answer += responseText(rig.link, 0, static_cast<std::size_t>(count));
-            std::this_thread::sleep_for(c.gap + 100ms);
+            clock.sleepMs((c.gap + 100ms).count());  // long enough for the rest to come
         }
         EXPECT_EQ(sizes, c.deliveries);
         EXPECT_EQ(answer,

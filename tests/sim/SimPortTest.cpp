@@ -3,24 +3,24 @@
 
 #include "link/CmdKR11.h"
 #include "link/Frame.h"
+#include "link/Models.h"
+#include "support/ManualClock.h"
 #include "support/SimRig.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
-#include <thread>
 
 namespace toolkr::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using std::chrono::steady_clock;
 
 // Stands for the machine's real ports: remembers what it was asked to open.
 class NamedOpener final : public PortOpener {
   public:
-    OpenResult open(const std::string& name, int) override {
+    OpenResult open(const std::string& name, int, Clock&) override {
         asked.push_back(name);
         return {nullptr, "fallback " + name};
     }
@@ -28,57 +28,63 @@ class NamedOpener final : public PortOpener {
 };
 
 TEST(SimPortOpenerTest, OpensOnlyItsOwnPortOnceAtATime) {
-    sim::SimPrinter printer;
+    ManualClock clock;
+    sim::SimPrinter printer(ModelKR35H, clock);
     sim::SimPortOpener alone(printer, "COM3");
-    EXPECT_EQ(alone.open("COM4", 9600).error, "Porta COM4 não encontrada.");
-    EXPECT_EQ(alone.open("COM3", 14400).error, "Velocidade 14400 não suportada.");
+    EXPECT_EQ(alone.open("COM4", 9600, clock).error, "Porta COM4 não encontrada.");
+    EXPECT_EQ(alone.open("COM3", 14400, clock).error, "Velocidade 14400 não suportada.");
 
-    OpenResult first = alone.open("COM3", 9600);
+    OpenResult first = alone.open("COM3", 9600, clock);
     ASSERT_TRUE(first.port);
-    const OpenResult second = alone.open("COM3", 9600);
+    const OpenResult second = alone.open("COM3", 9600, clock);
     EXPECT_FALSE(second.port);
     EXPECT_EQ(second.error, "Porta COM3 em uso por outro programa.");
     first.port.reset();
-    EXPECT_TRUE(alone.open("COM3", 9600).port);
+    EXPECT_TRUE(alone.open("COM3", 9600, clock).port);
 
     NamedOpener machine;
     sim::SimPortOpener withFallback(printer, "COM7", &machine);
-    EXPECT_EQ(withFallback.open("COM1", 9600).error, "fallback COM1");
-    EXPECT_TRUE(withFallback.open("COM7", 9600).port);
+    EXPECT_EQ(withFallback.open("COM1", 9600, clock).error, "fallback COM1");
+    EXPECT_TRUE(withFallback.open("COM7", 9600, clock).port);
     EXPECT_EQ(machine.asked, std::vector<std::string>{"COM1"});
 }
 
+// The reader waits for a first byte without a time limit: only the port's wake-up lets
+// ClosePort end it, and a lost wake-up would hang here.
 TEST(SimPortOpenerTest, ClosingWakesTheWaitingReader) {
-    SimRig rig(Wire::InProcess);
-    ASSERT_TRUE(rig.open());
-    std::this_thread::sleep_for(50ms);  // the reader is now waiting for a first byte
-    const auto start = steady_clock::now();
-    rig.link.ClosePort();
-    EXPECT_LT(steady_clock::now() - start, 250ms);  // not the reader's 500 ms poll
+    ManualClock clock;
+    SimRig rig(Wire::InProcess, ModelKR35H, clock);
+    for (int opening = 0; opening < 3; ++opening) {
+        ASSERT_TRUE(rig.open());
+        EXPECT_EQ(CmdKR11::ReadRegister(rig.link, "082"), modelByNumber(ModelKR35H)->code);
+        rig.link.ClosePort();
+        EXPECT_FALSE(rig.link.isOpen());
+    }
 }
 
 TEST(SimPortOpenerTest, AnswerToAnEarlierOpeningIsDropped) {
-    SimRig rig(Wire::InProcess);
+    ManualClock clock;
+    SimRig rig(Wire::InProcess, ModelKR35H, clock);
     ASSERT_TRUE(rig.open());
     rig.printer.setAnswerDelay(150ms);
     const Frame frame = Frame::fs('R', 200).digits("082", 3);
     rig.link.SendFrame(frame.bytes().data(), frame.size());
     rig.link.ClosePort();
     ASSERT_TRUE(rig.open());
-    std::this_thread::sleep_for(300ms);
+    clock.sleepMs(300);  // the answer's time has come and gone
     EXPECT_EQ(rig.link.ReadResponse(WaitShort), 0);
 }
 
 TEST(SimPortOpenerTest, VanishedSimulatorFailsTheLine) {
-    sim::SimPrinter printer;
+    ManualClock clock;
+    sim::SimPrinter printer(ModelKR35H, clock);
     auto opener = std::make_unique<sim::SimPortOpener>(printer, "COM2");
     RecordingMessages messages;
-    Link link(*opener, systemClock(), messages);
+    Link link(*opener, clock, messages);
     ASSERT_EQ(link.OpenPort("COM2", 9600), 0);
     opener.reset();
-    const auto start = steady_clock::now();
     EXPECT_EQ(link.ReadResponse(WaitDefault), 0);
-    EXPECT_LT(steady_clock::now() - start, 1s);
+    EXPECT_EQ(clock.tickMs(), 0);  // the failure ended the wait, not its 6000 ms
     EXPECT_TRUE(link.lineFailed());
     EXPECT_EQ(link.ReadCts(), 0);
 }

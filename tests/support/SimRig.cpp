@@ -13,7 +13,7 @@ namespace toolkr::testing {
 
 SimRig::SimRig(Wire w, int model, Clock& clock)
     : wire(w),
-      printer(model),
+      printer(model, clock),
       device_(map_),
       inProcess_(printer, kPort),
       server_(printer),

@@ -24,7 +24,8 @@ inline std::ostream& operator<<(std::ostream& out, Wire wire) {
     return out << (wire == Wire::InProcess ? "InProcess" : "Pty");
 }
 
-// A simulated printer at "COM3" and a tool link to it, over either wire.
+// A simulated printer at "COM3" and a tool link to it, over either wire. The printer and the
+// link share `clock`.
 class SimRig {
   public:
     static constexpr const char* kPort = "COM3";
