@@ -333,10 +333,6 @@ void TfmMain::setWindowOpener(MainWindowButton button, std::function<void()> ope
     openers_.set(button, std::move(open));
 }
 
-void TfmMain::enableInterventionButton() {
-    ui_->btIntervencao->setEnabled(true);
-}
-
 void TfmMain::openWindow(MainWindowButton button) {
     if (!openers_.has(button)) {
         return;

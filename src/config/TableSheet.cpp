@@ -163,10 +163,6 @@ QString flagCell(bool linked) {
     return linked ? kLinked : kNotLinked;
 }
 
-bool flagCellIsLinked(const QString& cell) {
-    return cell.size() >= 5 && cell[4] == QLatin1Char('V');
-}
-
 std::optional<QString> rateCellFromEdit(const QString& edited) {
     QString digits;
     for (QChar c : edited) {

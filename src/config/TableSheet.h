@@ -65,7 +65,6 @@ std::string rateOfCell(const QString& cell);
 QString typeCell(bool iss);  // "    S" or "    N"
 bool typeCellIsIss(const QString& cell);
 QString flagCell(bool linked);  // "    V" or "    N"
-bool flagCellIsLinked(const QString& cell);
 QString twoDigits(int number);
 
 // A rate cell after editing: four digits give the rate, no digit at all the empty rate;

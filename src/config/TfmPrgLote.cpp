@@ -126,7 +126,6 @@ void TfmPrgLote::open() {
     // Without "-FP" the printer always links from method 02 on.
     ui_->mePrimFPVinc->setEnabled(session_.options.fp);
     ui_->btEnviarPrimFPVinc->setEnabled(session_.options.fp);
-    dialogFolder_ = QDir(session_.programDirectory).filePath(QStringLiteral("c2k"));
     if (session_.printer.link.printer().connected()) {
         cnpj_ = CmdKR11::ReadRegister(session_.printer.link, "090");
     }

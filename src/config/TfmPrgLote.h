@@ -53,7 +53,6 @@ class TfmPrgLote final : public QWidget {
     // Register 090 (the taxpayer's CNPJ) as read when the window last opened with a printer.
     const std::string& cnpj() const { return cnpj_; }
     // Folder of the configuration file and picture dialogs.
-    const QString& dialogFolder() const { return dialogFolder_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -92,7 +91,6 @@ class TfmPrgLote final : public QWidget {
     std::vector<std::function<void()>> clearAllSteps_;
     std::vector<QPointer<QAbstractButton>> readButtons_;
     std::string cnpj_;
-    QString dialogFolder_;
 };
 
 }  // namespace toolkr

@@ -48,13 +48,4 @@ QString documentAmountMask() {
     return withBlank("9.999.999.999,99");
 }
 
-QString itemNumberMask() {
-    return withBlank("999");
-}
-
-int maskDigitCount(const QString& mask) {
-    const QString body = mask.section(QLatin1Char(';'), 0, 0);
-    return static_cast<int>(body.count(QLatin1Char('9')));
-}
-
 }  // namespace toolkr

@@ -19,10 +19,5 @@ QString itemAmountMask();
 QString percentageMask();
 // Totalization, payment and reversal values: 12 digits.
 QString documentAmountMask();
-// Item numbers: 3 digits.
-QString itemNumberMask();
-
-// Digit positions of a mask built above.
-int maskDigitCount(const QString& mask);
 
 }  // namespace toolkr

@@ -1,5 +1,6 @@
 #include "fiscal/ThreadMacroPlay.h"
 
+#include "fiscal/DocumentCommandCodes.h"
 #include "session/Session.h"
 #include "link/CheckResponse.h"
 #include "link/CmdKR11.h"
@@ -16,14 +17,7 @@
 namespace toolkr {
 namespace {
 
-constexpr std::uint8_t kOpenFiscalCoupon = 200;
-constexpr std::uint8_t kSellItem = 201;
-constexpr std::uint8_t kCardReceipt = 212;
-constexpr std::uint8_t kCardReceiptFollowUp = 218;
-constexpr std::uint8_t kOpenNonFiscalCoupon = 219;
-constexpr std::uint8_t kXReading = 235;
-constexpr std::uint8_t kOpenTicketCoupon = 237;
-constexpr std::uint8_t kTicketItem = 238;
+using namespace CmdKR11::Code;
 
 int decimalValue(char c) {
     return c >= '0' && c <= '9' ? c - '0' : 0;

@@ -28,16 +28,13 @@ bool ConsoleMessages::ask(const QString& text, const QString& title) {
     return answerYes_;
 }
 
+// The command line takes files as arguments: no dialog has anyone to answer it.
 std::optional<QString> ConsoleMessages::openFile(const FileDialogRequest&) {
-    auto path = nextFile_;
-    nextFile_.reset();
-    return path;
+    return std::nullopt;
 }
 
 std::optional<QString> ConsoleMessages::saveFile(const FileDialogRequest&) {
-    auto path = nextFile_;
-    nextFile_.reset();
-    return path;
+    return std::nullopt;
 }
 
 }  // namespace toolkr

@@ -40,13 +40,8 @@ class ConsoleMessages final : public Messages {
     std::optional<QString> saveFile(const FileDialogRequest& request) override;
     void beep() override {}
 
-    void setAnswerYes(bool yes) { answerYes_ = yes; }
-    // Path given to the next file dialog (the command line passes files as arguments).
-    void setNextFile(const QString& path) { nextFile_ = path; }
-
   private:
     bool answerYes_;
-    std::optional<QString> nextFile_;
 };
 
 }  // namespace toolkr

@@ -115,7 +115,6 @@ class SimPrinter {
     };
 
     Bytes answer(const Request& request);
-    std::string registerTextLocked(int number) const;
     Reply shape(Bytes answer) const;
 
     Clock& clock_;

@@ -47,7 +47,6 @@ class SimState {
     void startPrinting() { printingUntilMs_ = clock_->tickMs() + printDuration_.count(); }
     bool printing() const { return clock_->tickMs() < printingUntilMs_; }
     void setPrintDuration(std::chrono::milliseconds span) { printDuration_ = span; }
-    std::chrono::milliseconds printDuration() const { return printDuration_; }
 
     // The line speed the printer listens and answers at, and one that waits for the next
     // power-on (0 when none).
@@ -71,7 +70,6 @@ class SimState {
     std::chrono::seconds clockOffset() const { return clockOffset_; }
     void setClockOffset(std::chrono::seconds offset) { clockOffset_ = offset; }
 
-    const std::string& mfdSerial() const { return mfdSerial_; }
 
     // The MFDs registered in this printer, oldest first, as the memory read FS 'R' 201
     // "0010002" lists them: 32 bytes a record (identification, user, BCD date and time).

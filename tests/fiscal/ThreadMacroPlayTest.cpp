@@ -9,6 +9,7 @@
 #include "platform/SettingsStore.h"
 #include "sim/Answer.h"
 #include "sim/CommandRegistry.h"
+#include "sim/PrinterStatusBits.h"
 #include "sim/SimPort.h"
 #include "sim/SimPrinter.h"
 #include "support/ManualClock.h"
@@ -213,7 +214,7 @@ TEST_F(MacroPlay, StopWhileThePrinterPrintsEndsWithoutAWord) {
 }
 
 TEST_F(MacroPlay, YellowLampBitDoesNotHoldUpTheNextLine) {
-    simulated.setStatusBit(kNibbleLamp, kBitYellowLamp, true);
+    simulated.setStatusBit(sim::kStatusWarning, true);
     int polls = 0;
     clock.onSleep = [&](std::int64_t ms) {
         // A player that took the lamp bit for printing would poll for ever.
