@@ -1,19 +1,18 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the threaded link and simulator tests under
-# ThreadSanitizer.
+# Checks the layers of src/, then builds and runs the whole test suite: once under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the threaded link and simulator
+# tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-# Forms added since the last build are only turned into headers when the generator runs again.
-rm -f build/*/src/toolkr_widgets_autogen/timestamp build/src/toolkr_widgets_autogen/timestamp
+scripts/check-layers.sh
 jobs=$(nproc)
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOOLKR_SANITIZE=address,undefined -DTOOLKR_BENCH=ON >/dev/null
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOOLKR_SANITIZE=address,undefined -DTOOLKR_BENCH=OFF >/dev/null
 cmake --build build/asan --parallel "$jobs"
 ctest --test-dir build/asan --output-on-failure --parallel "$jobs"
 
