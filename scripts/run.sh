@@ -4,9 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-# Forms added since the last build are only turned into headers when the generator runs again.
-rm -f build/*/src/toolkr_widgets_autogen/timestamp build/src/toolkr_widgets_autogen/timestamp
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOOLKR_TESTS=OFF >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOOLKR_TESTS=OFF -DTOOLKR_BENCH=ON >/dev/null
 cmake --build build --parallel
 if [ "${1:-}" = "--real" ]; then
     shift

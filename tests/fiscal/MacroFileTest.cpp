@@ -16,7 +16,7 @@ Bytes bytes(std::string_view text) {
     return Bytes(text.begin(), text.end());
 }
 
-Bytes fs(char letter, std::uint8_t code, std::string_view body) {
+Bytes fsFrame(char letter, std::uint8_t code, std::string_view body) {
     Bytes frame = {kFs, static_cast<std::uint8_t>(letter), code};
     frame.insert(frame.end(), body.begin(), body.end());
     frame.push_back(FrameChecksum(frame.data(), frame.size()));
@@ -72,18 +72,18 @@ TEST(MacroFileLine, EncodesAndDecodesBackTheSameFrame) {
         Bytes frame;
         std::string line;
     } cases[] = {
-        {"X reading", fs('F', 235, "0"), "[FS]F[235]0\r\n"},
-        {"CR LF inside a text", fs('F', 201, std::string("AB\r\nC\xFF", 6)),
+        {"X reading", fsFrame('F', 235, "0"), "[FS]F[235]0\r\n"},
+        {"CR LF inside a text", fsFrame('F', 201, std::string("AB\r\nC\xFF", 6)),
          "[FS]F[201]AB[CR][LF]C[255]\r\n"},
         {"FS inside a text",
-         fs('C', 7,
-            std::string("a\x1C"
-                        "b",
-                        3)),
+         fsFrame('C', 7,
+                 std::string("a\x1C"
+                             "b",
+                             3)),
          "[FS]C[007]a[FS]b\r\n"},
         {"ESC frame", Bytes{kEsc, 215, 'x', kEsc, 10}, "[ESC][215]x\x1B[LF]\r\n"},
         {"other frame", bytes("ABC"), "ABC\r\n"},
-        {"text with brackets", fs('F', 201, "[x] [999] [FIM"), "[FS]F[201][x] [999] [FIM\r\n"},
+        {"text with brackets", fsFrame('F', 201, "[x] [999] [FIM"), "[FS]F[201][x] [999] [FIM\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,7 +121,7 @@ TEST(MacroFileLine, DecodesHandWrittenAndDamagedLines) {
 TEST(MacroFileLine, ReadsConsecutiveLinesUpToTheEndMark) {
     const std::string file = "[FS]F[235]0\r\n[ESC][001]\r\n:FIM:";
     std::size_t pos = 0;
-    EXPECT_EQ(MacroFile::DecodeFrameLine(file, pos), fs('F', 235, "0"));
+    EXPECT_EQ(MacroFile::DecodeFrameLine(file, pos), fsFrame('F', 235, "0"));
     EXPECT_FALSE(MacroFile::AtEndMark(file, pos));
     EXPECT_EQ(MacroFile::DecodeFrameLine(file, pos), (Bytes{kEsc, 1}));
     EXPECT_TRUE(MacroFile::AtEndMark(file, pos));
