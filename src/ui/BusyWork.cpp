@@ -31,6 +31,9 @@ bool BusyWork::start(const QString& what, std::function<void(LinkTurn&)> work,
     title_ = window_.windowTitle();
     window_.setWindowTitle(title_ + QStringLiteral(" - ") + what);
     window_.setCursor(Qt::WaitCursor);
+    // Nothing else of the window runs meanwhile (a macro stop, another exchange), as when the
+    // work ran on the window thread; the viewer and the other windows stay usable.
+    window_.setEnabled(false);
     running_ = true;
     turn->handOver();
     thread_ = std::thread([this, work = std::move(work), held = std::move(turn)]() mutable {
@@ -62,6 +65,7 @@ void BusyWork::finish() {
     if (thread_.joinable()) {
         thread_.join();
     }
+    window_.setEnabled(true);
     window_.unsetCursor();
     window_.setWindowTitle(title_);
     if (std::function<void()> done = std::exchange(done_, {})) {

@@ -14,9 +14,9 @@ class Link;
 class LinkTurn;
 
 // Runs a window's sequence of exchanges on a worker thread holding the link's turn, so the
-// window thread never waits on a silent printer. While it runs the window shows a wait cursor
-// and names the operation in its title; the end is handed back on the window thread. A window
-// keeps one as its last member; destroying it waits for the worker, serving the boxes it may
+// window thread never waits on a silent printer. While it runs the window is disabled, shows a
+// wait cursor and names the operation in its title; the end is handed back on the window thread. A
+// window keeps one as its last member; destroying it waits for the worker, serving the boxes it may
 // show, so no worker outlives the window it reports to.
 // A QObject only to receive the worker's end on the window thread.
 class BusyWork final : public QObject {
