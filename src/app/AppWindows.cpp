@@ -19,13 +19,16 @@ void bringUp(QWidget& window) {
 }  // namespace
 
 AppWindows::AppWindows(Session& session, TfmMain& main)
-    : viewer_(std::make_unique<TfmVisualizacao>(session.printer.link, &main)),
+    // The viewer is no child of the main window, nor transient for it: a window that disables
+    // the main window (and is modal to it) must leave the viewer usable.
+    : viewer_(std::make_unique<TfmVisualizacao>(session.printer.link)),
       status_(std::make_unique<TfmStatus>(session.printer.link)),
       prgLote_(std::make_unique<TfmPrgLote>(session, &main)),
       reports_(std::make_unique<TfmRelatorios>(session, main, main)),
       fiscal_(std::make_unique<TfmFiscal>(session, &main)),
       macroControls_(std::make_unique<MacroControls>(session, *fiscal_)) {
-    main.setWindowOpener(MainWindowButton::VisualizarCOM, [this, &main] { viewer_->toggle(&main); });
+    main.setWindowOpener(MainWindowButton::VisualizarCOM,
+                         [this, &main] { viewer_->toggle(&main); });
     main.setAttachedWindow(viewer_.get());
     main.setWindowOpener(MainWindowButton::Status, [this, &main] { status_->showFor(&main); });
     main.setWindowOpener(MainWindowButton::ProgLote, [this] { prgLote_->open(); });

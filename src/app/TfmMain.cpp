@@ -2,13 +2,15 @@
 
 #include "app/ClockTick.h"
 #include "app/Lamps.h"
-#include "detection/OfflineMode.h"
-#include "session/Session.h"
 #include "app/SpeedMenu.h"
+#include "detection/OfflineMode.h"
 #include "link/CmdKR11.h"
 #include "platform/Clock.h"
 #include "platform/PortMap.h"
 #include "platform/SettingsStore.h"
+#include "session/Session.h"
+#include "ui/ElidedText.h"
+#include "ui/WindowOwner.h"
 #include "ui_TfmMain.h"
 
 #include <QCloseEvent>
@@ -95,7 +97,7 @@ TfmMain::TfmMain(Session& session, QWidget* parent)
     detector_ = std::make_unique<OfflineDetector>(session_.printer.link.printer(), *this);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
+        placeOnScreen(this, screen->availableGeometry().center() - rect().center());
     }
 }
 
@@ -192,7 +194,8 @@ void TfmMain::ShowSearchButton(bool enabled) {
 
 void TfmMain::ShowPort(const QString& portName) {
     onWindowThread([this, portName] {
-        ui_->lbPorta->setText(portName);
+        // Long device paths do not fit the labels: elided in the middle, whole as tooltip.
+        const bool portElided = setElidedText(*ui_->lbPorta, portName);
         QString path;
         if (portMap_ != nullptr && !portName.isEmpty()) {
             path = QString::fromStdString(portMap_->devicePath(portName.toStdString()));
@@ -200,8 +203,8 @@ void TfmMain::ShowPort(const QString& portName) {
         if (path == portName) {
             path.clear();  // a port opened by its path says it already
         }
-        ui_->lbPorta->setToolTip(path);
-        ui_->lbDevicePath->setText(path);
+        ui_->lbPorta->setToolTip(path.isEmpty() && portElided ? portName : path);
+        setElidedText(*ui_->lbDevicePath, path);
         ui_->lbDevicePath->setToolTip(path);
     });
 }

@@ -5,12 +5,17 @@
 #include "ui/WindowOwner.h"
 #include "ui_TfmStatus.h"
 
-#include <QApplication>
+#include "link/LinkTurn.h"
+
+#include <QCloseEvent>
 #include <QHideEvent>
+
+#include <memory>
 
 namespace toolkr {
 
-TfmStatus::TfmStatus(Link& link) : ui_(std::make_unique<Ui::TfmStatus>()), link_(link) {
+TfmStatus::TfmStatus(Link& link)
+    : ui_(std::make_unique<Ui::TfmStatus>()), link_(link), busy_(*this, link) {
     ui_->setupUi(this);
     for (std::size_t i = 0; i < kStatusLamps.size(); ++i) {
         const auto name = kStatusLamps[i].name;
@@ -41,11 +46,23 @@ void TfmStatus::showFor(QWidget* mainWindow) {
 }
 
 void TfmStatus::readPrinter() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const StatusReading reading = ReadFiscalStatus(link_);
-    QApplication::restoreOverrideCursor();
-    if (reading.answered) {
-        applyReading(reading);
+    const auto setButtonsEnabled = [this](bool enabled) {
+        ui_->btLerImpr->setEnabled(enabled);
+        ui_->btSair->setEnabled(enabled);
+    };
+    auto reading = std::make_shared<StatusReading>();
+    setButtonsEnabled(false);
+    const bool started = busy_.start(
+        QStringLiteral("Lendo o estado da impressora..."),
+        [reading](LinkTurn& turn) { *reading = ReadFiscalStatus(turn.link()); },
+        [this, reading, setButtonsEnabled] {
+            setButtonsEnabled(true);
+            if (reading->answered) {
+                applyReading(*reading);
+            }
+        });
+    if (!started) {
+        setButtonsEnabled(true);
     }
 }
 
@@ -58,6 +75,14 @@ void TfmStatus::applyReading(const StatusReading& reading) {
     ui_->lbIM->setText(reading.im);
     ui_->lbDataUltRegMF->setText(reading.lastFiscalRecord);
     ui_->lbDataUltRegMF->setVisible(true);
+}
+
+void TfmStatus::closeEvent(QCloseEvent* event) {
+    if (busy_.running()) {
+        event->ignore();  // like "Sair", disabled while the printer is read
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TfmStatus::hideEvent(QHideEvent* event) {

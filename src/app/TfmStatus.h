@@ -1,6 +1,7 @@
 #pragma once
 
 #include "detection/StatusReading.h"
+#include "ui/BusyWork.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -35,16 +36,19 @@ class TfmStatus : public QWidget {
 
     // For the main window's status button: disables `mainWindow`, places this window 30 px
     // below and 10 px right of its top-left corner, turns every lamp silver, shows the window
-    // and reads the printer (on this thread, up to 6 s per exchange when it is silent). Hiding
+    // and reads the printer (on a worker: up to 6 s per exchange when it is silent). Hiding
     // the window enables `mainWindow` again.
     void showFor(QWidget* mainWindow);
 
-    // "Ler Impr.": polls the status and reads the registers. When no status answer comes,
-    // nothing changes.
+    // "Ler Impr.": polls the status and reads the registers on a worker; the window shows the
+    // reading when it ends. When no status answer comes, nothing changes.
     void readPrinter();
+    // While a reading runs the window neither reads again nor closes.
+    bool reading() const { return busy_.running(); }
 
   protected:
     void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void applyReading(const StatusReading& reading);
@@ -53,6 +57,7 @@ class TfmStatus : public QWidget {
     Link& link_;
     std::array<CircleLamp*, kStatusLamps.size()> lamps_{};
     WindowOwner* owner_ = nullptr;  // a child of this window
+    BusyWork busy_;                 // last: waits for its worker before the rest goes
 };
 
 }  // namespace toolkr

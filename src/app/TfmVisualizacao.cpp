@@ -1,5 +1,6 @@
 #include "app/TfmVisualizacao.h"
 
+#include "ui/WindowOwner.h"
 #include "ui_TfmVisualizacao.h"
 
 #include <QHideEvent>
@@ -65,15 +66,16 @@ void TfmVisualizacao::showBelow(QWidget* mainWindow) {
         mainTop_ = mainWindow->y();
     }
     const QScreen* screen = mainWindow->screen();
-    const QRect area = screen != nullptr ? screen->geometry() : QRect();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
     const int mainHeight = mainWindow->frameGeometry().height();
     const int viewerHeight = frameGeometry().height();
     // Centred as a pair; never so high that the main window's title bar leaves the screen.
     const int top =
         std::max(area.top(), area.top() + area.height() / 2 - (mainHeight + viewerHeight) / 2);
     mainWindow_ = mainWindow;
-    mainWindow->move(mainWindow->x(), top);
-    move(mainWindow->x(), top + mainHeight);
+    placeOnScreen(mainWindow, QPoint(mainWindow->x(), top));
+    // A pair taller than the screen: the viewer overlaps the main window rather than leave it.
+    placeOnScreen(this, QPoint(mainWindow->x(), mainWindow->y() + mainHeight));
 }
 
 void TfmVisualizacao::followMainWindow() {

@@ -2,7 +2,6 @@
 
 #include "fiscal/MacroControls.h"
 
-#include "session/Session.h"
 #include "fiscal/CouponSteps.h"
 #include "fiscal/LoadFiscalTables.h"
 #include "fiscal/TfmAberturaCF_CNF.h"
@@ -11,12 +10,14 @@
 #include "fiscal/TfmPagamento.h"
 #include "fiscal/TfmTotalizacao.h"
 #include "fiscal/TfmVendaItem.h"
-#include "ui/WindowOwner.h"
 #include "link/CmdKR11.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
+#include "session/Session.h"
+#include "ui/WindowOwner.h"
 #include "ui_TfmFiscal.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QHideEvent>
 #include <QPainter>
@@ -49,7 +50,8 @@ TfmFiscal::TfmFiscal(Session& session, QWidget* mainWindow)
       cancellation_(std::make_unique<TfmCancelamento>(session)),
       totalization_(std::make_unique<TfmTotalizacao>(session)),
       payment_(std::make_unique<TfmPagamento>(session)),
-      closing_(std::make_unique<TfmFechamento>(session)) {
+      closing_(std::make_unique<TfmFechamento>(session)),
+      busy_(*this, session.printer.link) {
     ui_->setupUi(this);
     if (mainWindow != nullptr) {
         WindowOwner::attach(this, mainWindow, kBelowMainWindow);
@@ -198,28 +200,47 @@ void TfmFiscal::hideEvent(QHideEvent* event) {
 }
 
 void TfmFiscal::leave() {
+    close();  // the title bar's close button and "Sair" ask the same question
+}
+
+void TfmFiscal::closeEvent(QCloseEvent* event) {
+    if (busy_.running()) {
+        event->ignore();  // like "Sair", disabled while "Leitura X" runs
+        return;
+    }
     if (session_.printer.link.MacroState() == MacroRecording &&
         !session_.messages.ask(QStringLiteral("A gravação será interrompida!"),
                                QStringLiteral("Aviso"))) {
+        event->ignore();
         return;
     }
-    hide();
+    QWidget::closeEvent(event);
 }
 
 void TfmFiscal::printXReading() {
-    const std::optional<LinkTurn> turn = printerReady(session_.printer.link);
-    if (!turn) {
-        return;
+    if (!printerReady(session_.printer.link)) {
+        return;  // told why; the turn it took is given back here, the worker takes its own
     }
-    ui_->btLX->setEnabled(false);
-    ui_->btSair->setEnabled(false);
-    repaint();
-    Link& link = session_.printer.link;
-    CmdKR11::PrintXReading(link);
-    CmdKR11::WaitPrintEnd(link);
-    link.clock().sleepMs(1000);
-    ui_->btLX->setEnabled(true);
-    ui_->btSair->setEnabled(true);
+    const auto setButtonsEnabled = [this](bool enabled) {
+        ui_->btLX->setEnabled(enabled);
+        ui_->btSair->setEnabled(enabled);
+    };
+    setButtonsEnabled(false);
+    const bool started = busy_.start(
+        QStringLiteral("Leitura X"),
+        [](LinkTurn& turn) {
+            Link& link = turn.link();
+            // A printer that did not take the command has been reported once already: no
+            // print-end wait after it, which would only time out again.
+            if (CmdKR11::PrintXReading(link)) {
+                CmdKR11::WaitPrintEnd(link);
+                link.clock().sleepMs(1000);
+            }
+        },
+        [setButtonsEnabled] { setButtonsEnabled(true); });
+    if (!started) {
+        setButtonsEnabled(true);
+    }
 }
 
 }  // namespace toolkr

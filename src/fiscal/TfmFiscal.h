@@ -1,7 +1,8 @@
 #pragma once
 
-#include "session/FiscalTables.h"
 #include "fiscal/ModelFeatures.h"
+#include "session/FiscalTables.h"
+#include "ui/BusyWork.h"
 #include "ui/ButtonHandlers.h"
 
 #include <QString>
@@ -95,6 +96,7 @@ class TfmFiscal final : public QWidget {
   protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void openStep(QWidget* window, bool loadsTables);
@@ -118,6 +120,7 @@ class TfmFiscal final : public QWidget {
     std::vector<std::function<void(const FiscalTableLists&)>> tablesListeners_;
     std::vector<std::function<void(const FiscalModelFeatures&)>> featuresListeners_;
     QString macroFolder_;
+    BusyWork busy_;  // last: waits for its worker before the rest goes
 };
 
 }  // namespace toolkr

@@ -1,8 +1,8 @@
 #include "reports/TfmRelatorios.h"
 
-#include "session/Session.h"
-#include "reports/ReportOperations.h"
 #include "link/LinkTurn.h"
+#include "reports/ReportOperations.h"
+#include "session/Session.h"
 #include "ui/ClockDisplay.h"
 #include "ui/WindowOwner.h"
 #include "ui_TfmRelatorios.h"
@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QHideEvent>
 #include <QShowEvent>
+
+#include <memory>
 
 namespace toolkr {
 
@@ -23,7 +25,8 @@ TfmRelatorios::TfmRelatorios(Session& session, QWidget& opener, ClockDisplay& cl
       session_(session),
       main_(opener),
       clock_(clock),
-      ui_(std::make_unique<Ui::TfmRelatorios>()) {
+      ui_(std::make_unique<Ui::TfmRelatorios>()),
+      busy_(*this, session.printer.link) {
     ui_->setupUi(this);
     setFixedSize(size());
 
@@ -73,11 +76,20 @@ void TfmRelatorios::showEvent(QShowEvent* event) {
     for (QWidget* label : {ui_->LabelPH1, ui_->LabelPH2, ui_->LabelPL1, ui_->LabelPL2}) {
         label->setVisible(pointers);
     }
-    if (session_.printer.link.printer().connected()) {
-        // Another report still on the link (it cannot be this window's: it only hides when
-        // its reports have ended) keeps the labels as they are.
-        if (std::optional<LinkTurn> turn = session_.printer.link.tryTurn()) {
-            showLabels(ReadMfdLabels(*turn));
+    // Another operation still on the link keeps the labels as they are. The reading runs
+    // on a worker: a silent printer takes every register's time-out.
+    Link& link = session_.printer.link;
+    if (link.printer().connected() && !link.turnHeldElsewhere()) {
+        auto labels = std::make_shared<MfdLabels>();
+        const bool started = busy_.start(
+            QStringLiteral("Lendo os registradores da MFD..."),
+            [labels](LinkTurn& turn) { *labels = ReadMfdLabels(turn); },
+            [this, labels] {
+                showLabels(*labels);
+                setReportButtonsEnabled(true);
+            });
+        if (started) {
+            setReportButtonsEnabled(false);
         }
     }
 }
@@ -128,7 +140,7 @@ void TfmRelatorios::startConfigurationReport() {
 }
 
 void TfmRelatorios::startWorker(std::unique_ptr<ReportWorker> worker) {
-    if (worker_) {
+    if (reportRunning()) {
         return;  // the buttons are disabled while a report runs
     }
     // The end arrives on the worker thread; the window shows it on its own thread. A window

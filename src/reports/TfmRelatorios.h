@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/ReportWorkers.h"
+#include "ui/BusyWork.h"
 #include "ui/ButtonHandlers.h"
 
 #include <QWidget>
@@ -42,7 +43,8 @@ class TfmRelatorios final : public QWidget {
     bool hasWindowOpener(ReportsWindowButton button) const { return openers_.has(button); }
 
     // True from the start of a report until its end has been shown.
-    bool reportRunning() const { return worker_ != nullptr; }
+    // A report, or the reading of the MFD registers on opening, holds the link.
+    bool reportRunning() const { return worker_ != nullptr || busy_.running(); }
 
   signals:
     // A report's worker ended and the window shows its end: buttons enabled, labels read.
@@ -70,6 +72,7 @@ class TfmRelatorios final : public QWidget {
     std::unique_ptr<ReportWorker> worker_;
     ButtonHandlers<ReportsWindowButton> openers_;
     bool showing_ = false;  // between the window's own show and hide
+    BusyWork busy_;         // last: waits for its worker before the rest goes
 };
 
 }  // namespace toolkr

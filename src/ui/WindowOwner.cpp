@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -13,6 +14,9 @@ WindowOwner::WindowOwner(QWidget* window, QWidget* owner, QPoint offset)
     : QObject(window), window_(window), owner_(owner), offset_(offset) {}
 
 WindowOwner* WindowOwner::attach(QWidget* window, QWidget* owner, QPoint offset) {
+    // The owner is disabled while the window shows: the window manager must treat it as
+    // modal too, or it may raise the dead owner above it.
+    window->setWindowModality(Qt::WindowModal);
     auto* filter = new WindowOwner(window, owner, offset);
     window->installEventFilter(filter);
     return filter;
@@ -41,12 +45,25 @@ bool WindowOwner::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Show) {
             owner_->setEnabled(false);
             holding_ = true;
+            standAbove(*window_, *owner_);
             placeOnScreen(window_, owner_->pos() + offset_);
         } else if (event->type() == QEvent::Hide) {
             release();
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void WindowOwner::standAbove(QWidget& window, QWidget& owner) {
+    // Transient for the opener's window (not a Qt child: the windows are owned elsewhere), so
+    // the window manager keeps it above the opener. The Show event comes before the window
+    // is mapped, so the hint is in place when it appears.
+    QWindow* handle = window.windowHandle();
+    QWidget* ownerWindow = owner.window();
+    ownerWindow->winId();  // makes sure the opener has its platform window
+    if (handle != nullptr) {
+        handle->setTransientParent(ownerWindow->windowHandle());
+    }
 }
 
 void placeOnScreen(QWidget* window, QPoint position) {

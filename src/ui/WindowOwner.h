@@ -8,8 +8,9 @@ class QWidget;
 
 namespace toolkr {
 
-// Makes `window` behave as modal over its owner: while it shows, the owner is disabled and the
-// window stands at `offset` from the owner's top-left corner, kept on the screen; hiding it
+// Makes `window` behave as modal over its owner: while it shows, the owner is disabled, the
+// window is transient for the owner's window and modal to it (kept above it), and it stands
+// at `offset` from the owner's top-left corner, kept on the screen; hiding it
 // (or destroying it while shown) enables the owner again. Minimising and restoring are not
 // hiding and showing. The one way a window holds its opener while it is open.
 class WindowOwner final : public QObject {
@@ -28,6 +29,7 @@ class WindowOwner final : public QObject {
   private:
     WindowOwner(QWidget* window, QWidget* owner, QPoint offset);
     void release();
+    static void standAbove(QWidget& window, QWidget& owner);
 
     QWidget* window_;
     QPointer<QWidget> owner_;

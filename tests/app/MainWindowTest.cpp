@@ -138,14 +138,33 @@ TEST_F(MainWindowTest, PortShowsItsDevicePath) {
     window.ShowPort(QStringLiteral("COM5"));
     EXPECT_EQ(captionOf(control("lbDevicePath")), QStringLiteral("/tmp/printer-pty"));
 
-    window.ShowPort(QStringLiteral("/dev/ttyUSB9"));
-    EXPECT_EQ(captionOf(control("lbPorta")), QStringLiteral("/dev/ttyUSB9"));
+    // A port opened by its path: the path is the caption, or its tooltip where it is elided.
+    const QString byPath = QStringLiteral("/dev/ttyUSB9");
+    window.ShowPort(byPath);
+    EXPECT_TRUE(captionOf(control("lbPorta")) == byPath || control("lbPorta")->toolTip() == byPath)
+        << captionOf(control("lbPorta")).toStdString();
     EXPECT_EQ(captionOf(control("lbDevicePath")), QString());
 
     window.ShowPort(QString());
     EXPECT_EQ(captionOf(control("lbPorta")), QString());
     EXPECT_EQ(captionOf(control("lbDevicePath")), QString());
     EXPECT_EQ(control("lbPorta")->toolTip(), QString());
+
+    // Paths longer than the labels keep their start and end, the whole path as tooltip.
+    const QString byId =
+        QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-port0");
+    map.applyMapping(QStringLiteral("COM7=%1").arg(byId).toStdString());
+    const std::pair<const char*, QString> shows[] = {{"COM7", "lbDevicePath"}, {"", "lbPorta"}};
+    for (const auto& [port, labelName] : shows) {
+        window.ShowPort(*port != 0 ? QString::fromLatin1(port) : byId);
+        auto* label = control<QLabel>(labelName.toLatin1().constData());
+        const QString caption = label->text();
+        EXPECT_NE(caption, byId) << port;
+        EXPECT_TRUE(caption.startsWith(QStringLiteral("/de"))) << caption.toStdString();
+        EXPECT_TRUE(caption.endsWith(QStringLiteral("t0"))) << caption.toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(caption), label->contentsRect().width());
+        EXPECT_EQ(label->toolTip(), byId) << port;
+    }
 }
 
 TEST_F(MainWindowTest, DetectionCallsFromAWorkerAreShownInOrderOnTheWindowThread) {

@@ -1,11 +1,12 @@
-#include "support/FiscalPrinter.h"
 #include "app/CircleLamp.h"
-#include "detection/StatusReading.h"
 #include "app/TfmStatus.h"
+#include "detection/StatusReading.h"
 #include "link/PrinterState.h"
+#include "support/FiscalPrinter.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,16 @@ class StatusWindow : public ::testing::Test {
     }
     QString label(const char* name) const { return child<QLabel>(name)->text(); }
 
+    // The reading runs on a worker: true once it has ended and been shown.
+    bool readingShown() {
+        auto* leave = child<QPushButton>("btSair");
+        return QTest::qWaitFor([&] { return !window.reading() && leave->isEnabled(); }, 10000);
+    }
+    void open() {
+        window.showFor(&main);
+        EXPECT_TRUE(readingShown());
+    }
+
     PrinterOnPty pty;
     QWidget main;
     TfmStatus window{pty.link};
@@ -79,7 +90,7 @@ TEST_F(StatusWindow, FormCarriesTheLampsAndTheirLabels) {
 
 TEST_F(StatusWindow, ShowsTheReadingAndDisablesTheMainWindow) {
     pty.printer.setStatus("A0000000000000");
-    window.showFor(&main);
+    open();
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(main.isEnabled());
     EXPECT_TRUE(window.isEnabled());
@@ -101,7 +112,7 @@ TEST_F(StatusWindow, ShowsTheReadingAndDisablesTheMainWindow) {
 }
 
 TEST_F(StatusWindow, ClosingFromTheTitleBarEnablesTheMainWindow) {
-    window.showFor(&main);
+    open();
     ASSERT_FALSE(main.isEnabled());
     window.close();
     EXPECT_TRUE(main.isEnabled());
@@ -110,13 +121,13 @@ TEST_F(StatusWindow, ClosingFromTheTitleBarEnablesTheMainWindow) {
 
 TEST_F(StatusWindow, ShowingAgainResetsEveryLampFirst) {
     pty.printer.setStatus("FFFFFFFFFFFFFF");
-    window.showFor(&main);
+    open();
     EXPECT_EQ(greenLamps().size(), kStatusLamps.size());
     child<QPushButton>("btSair")->click();
 
     // The printer falls silent: nothing is read, so only the reset shows.
     pty.printer.silent = true;
-    window.showFor(&main);
+    open();
     EXPECT_TRUE(greenLamps().isEmpty());
     EXPECT_TRUE(child("lbDataUltRegMF")->isHidden());
     // The texts keep what the last reading gave.
@@ -127,7 +138,7 @@ TEST_F(StatusWindow, ShowingAgainResetsEveryLampFirst) {
     // An answering printer again: only its bits light.
     pty.printer.silent = false;
     pty.printer.setStatus("00000000001000");
-    window.showFor(&main);
+    open();
     EXPECT_EQ(greenLamps(), QStringList{"LedGabinete"});
 }
 
@@ -137,7 +148,7 @@ TEST_F(StatusWindow, CabinetLampOnlyForModelsWithASensor) {
     pty.printer.setStatus("00000000001000");
     for (const auto& [model, shown] : cases) {
         pty.link.printer().update([model = model](PrinterInfo& info) { info.model = model; });
-        window.showFor(&main);
+        open();
         EXPECT_EQ(child("LedGabinete")->isVisible(), shown) << model;
         EXPECT_EQ(child("lbGabinete")->isVisible(), shown) << model;
         child<QPushButton>("btSair")->click();
@@ -146,7 +157,7 @@ TEST_F(StatusWindow, CabinetLampOnlyForModelsWithASensor) {
 
 TEST_F(StatusWindow, SilentPrinterLeavesTheLampsSilver) {
     pty.printer.silent = true;
-    window.showFor(&main);
+    open();
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(greenLamps().isEmpty());
     EXPECT_TRUE(child("lbDataUltRegMF")->isHidden());
@@ -154,9 +165,28 @@ TEST_F(StatusWindow, SilentPrinterLeavesTheLampsSilver) {
     EXPECT_EQ(pty.peer.frames().size(), 1u);
 }
 
+// A silent printer: the window is up at once and says it is reading; it neither closes
+// nor reads again until the reading has ended.
+TEST_F(StatusWindow, ReadingRunsOffTheWindowThread) {
+    pty.printer.silent = true;
+    const QString title = window.windowTitle();
+    window.showFor(&main);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.reading());
+    EXPECT_EQ(window.cursor().shape(), Qt::WaitCursor);
+    EXPECT_NE(window.windowTitle(), title);
+    EXPECT_FALSE(child("btSair")->isEnabled());
+    EXPECT_FALSE(window.close());
+    ASSERT_TRUE(readingShown());
+    EXPECT_EQ(window.windowTitle(), title);
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(main.isEnabled());
+}
+
 TEST_F(StatusWindow, PrinterTextIsShownAsPlainText) {
     pty.printer.setRegister("075", "<b>2026</b>");
-    window.showFor(&main);
+    open();
     for (const char* name : {"lbDataUltRegMF", "lbCNPJ", "lbIE", "lbIM"}) {
         EXPECT_EQ(child<QLabel>(name)->textFormat(), Qt::PlainText) << name;
     }
@@ -165,10 +195,11 @@ TEST_F(StatusWindow, PrinterTextIsShownAsPlainText) {
 
 TEST_F(StatusWindow, ReadButtonReadsAgain) {
     pty.printer.setStatus("A0000000000000");
-    window.showFor(&main);
+    open();
     pty.printer.setStatus("80000000000000");
     pty.printer.setRegister("090", "00.000.000/0000-00");
     child<QPushButton>("btLerImpr")->click();
+    ASSERT_TRUE(readingShown());
     EXPECT_EQ(greenLamps(), QStringList{"Led01"});
     EXPECT_EQ(label("lbCNPJ"), QStringLiteral("00.000.000/0000-00"));
 }

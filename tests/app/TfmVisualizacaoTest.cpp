@@ -311,15 +311,17 @@ TEST_F(Viewer, SitsBelowTheMainWindowAndGivesItsTopBack) {
     EXPECT_EQ(viewer.pos(), hiddenAt);
 }
 
-TEST_F(Viewer, PairTallerThanTheScreenKeepsTheMainWindowOnIt) {
+// Neither window leaves the screen: the viewer overlaps the main window's foot instead.
+TEST_F(Viewer, PairTallerThanTheScreenKeepsBothWindowsOnIt) {
     QWidget main;
-    const QRect screen = main.screen()->geometry();
+    const QRect screen = main.screen()->availableGeometry();
     main.resize(300, screen.height());
     main.move(0, 0);
     main.show();
     viewer.showBelow(&main);
     EXPECT_EQ(main.y(), screen.top());
-    EXPECT_EQ(viewer.y(), screen.top() + main.frameGeometry().height());
+    EXPECT_TRUE(screen.contains(viewer.frameGeometry())) << viewer.y();
+    EXPECT_EQ(viewer.x(), main.x());
 }
 
 }  // namespace

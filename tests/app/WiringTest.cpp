@@ -13,9 +13,12 @@
 
 #include <QAbstractButton>
 #include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 namespace toolkr::testing {
@@ -89,12 +92,59 @@ TEST_F(Wiring, EveryOpenerHasItsWindowUnlessListedAsWaitingForOne) {
     }
     for (std::size_t i = 0; i < ButtonHandlers<ReportsWindowButton>::kCount; ++i) {
         const auto key = static_cast<ReportsWindowButton>(i);
-        EXPECT_NE(windows.reports().hasWindowOpener(key),
-                  listed(kReportsButtonsWithoutWindow, key))
+        EXPECT_NE(windows.reports().hasWindowOpener(key), listed(kReportsButtonsWithoutWindow, key))
             << "reports window button " << i;
     }
     for (std::size_t i = 0; i < ButtonHandlers<MacroButton>::kCount; ++i) {
         EXPECT_TRUE(windows.fiscal().hasMacroHandler(static_cast<MacroButton>(i))) << i;
+    }
+}
+
+// "Visualização dos Comandos" watches the link whatever else is open: a window that disables
+// the main window, and is modal to it, must neither disable nor block the viewer.
+TEST_F(Wiring, TheViewerStaysUsableWhileAnyOtherWindowIsOpen) {
+    window.show();
+    TfmVisualizacao& viewer = windows.viewer();
+    viewer.showBelow(&window);
+    auto* hexButton = viewer.findChild<QAbstractButton*>(QStringLiteral("btHEX"));
+    auto* asciiButton = viewer.findChild<QAbstractButton*>(QStringLiteral("btASCII"));
+    auto* hexView = viewer.findChild<QTextEdit*>(QStringLiteral("RichEditVisualizacaoHEX"));
+    ASSERT_TRUE(hexButton != nullptr && asciiButton != nullptr && hexView != nullptr);
+
+    const std::pair<const char*, std::function<QWidget*()>> others[] = {
+        {"fiscal",
+         [&] {
+             windows.fiscal().show();
+             return &windows.fiscal();
+         }},
+        {"reports",
+         [&] {
+             windows.reports().show();
+             return &windows.reports();
+         }},
+        {"Editar Dados",
+         [&] {
+             windows.prgLote().open();
+             return &windows.prgLote();
+         }},
+        {"status",
+         [&] {
+             windows.status().showFor(&window);
+             return &windows.status();
+         }},
+    };
+    for (const auto& [name, open] : others) {
+        QWidget* other = open();
+        ASSERT_TRUE(other->isVisible()) << name;
+        EXPECT_FALSE(window.isEnabled()) << name;
+        EXPECT_TRUE(viewer.isEnabled()) << name;
+        // A click on a window blocked by a modal one is dropped before it reaches the button.
+        QTest::mouseClick(hexButton, Qt::LeftButton);
+        EXPECT_TRUE(hexView->isVisible()) << name;
+        QTest::mouseClick(asciiButton, Qt::LeftButton);
+        EXPECT_FALSE(hexView->isVisible()) << name;
+        other->hide();
+        EXPECT_TRUE(window.isEnabled()) << name;
     }
 }
 

@@ -20,6 +20,10 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
+
+#include <functional>
+#include <mutex>
 
 namespace toolkr::testing {
 namespace {
@@ -185,6 +189,11 @@ TEST_F(FiscalWindowTest, ModelFeaturesAndSwitchesShapeTheWindows) {
 
 TEST_F(FiscalWindowTest, DocumentWindowsAreModalOverTheFiscalWindow) {
     window().show();
+    // Transient for its opener and modal to it: the window manager keeps it above the
+    // window it disables.
+    ASSERT_NE(window().windowHandle(), nullptr);
+    EXPECT_EQ(window().windowHandle()->transientParent(), mainWindow.windowHandle());
+    EXPECT_EQ(window().windowHandle()->modality(), Qt::WindowModal);
     const std::pair<const char*, QWidget*> steps[] = {
         {"btAbreCF", &window().openingWindow()},
         {"btRegistroCF", &window().itemWindow()},
@@ -198,6 +207,9 @@ TEST_F(FiscalWindowTest, DocumentWindowsAreModalOverTheFiscalWindow) {
         EXPECT_TRUE(step->isVisible()) << button;
         EXPECT_FALSE(window().isEnabled()) << button;
         EXPECT_EQ(step->pos().x(), window().pos().x() + 10) << button;
+        ASSERT_NE(step->windowHandle(), nullptr) << button;
+        EXPECT_EQ(step->windowHandle()->transientParent(), window().windowHandle()) << button;
+        EXPECT_EQ(step->windowHandle()->modality(), Qt::WindowModal) << button;
         click(*step, "btSair");
         EXPECT_FALSE(step->isVisible()) << button;
         EXPECT_TRUE(window().isEnabled()) << button;
@@ -212,24 +224,82 @@ TEST_F(FiscalWindowTest, DocumentWindowsAreModalOverTheFiscalWindow) {
     EXPECT_TRUE(session.printer.fiscalTables.loaded());
 }
 
+// The title bar's close button follows "Sair".
 TEST_F(FiscalWindowTest, LeavingWhileRecordingAsksFirst) {
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Sair", [this] { click(window(), "btSair"); }},
+        {"close button", [this] { window().close(); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        messages.clear();
+        window().show();
+        session.printer.link.MacroState() = MacroRecording;
+        messages.answer(false);
+        leave();
+        EXPECT_TRUE(window().isVisible()) << way;
+        ASSERT_EQ(messages.shown().size(), 1u) << way;
+        EXPECT_EQ(messages.shown()[0].text, QStringLiteral("A gravação será interrompida!"));
+        EXPECT_EQ(messages.shown()[0].title, QStringLiteral("Aviso"));
+        messages.answer(true);
+        leave();
+        EXPECT_FALSE(window().isVisible()) << way;
+    }
+}
+
+// "Leitura X" runs on a worker: true once it has ended and the window is usable again.
+bool xReadingEnded(TfmFiscal& fiscal) {
+    auto* button = fiscal.findChild<QAbstractButton*>(QStringLiteral("btLX"));
+    return QTest::qWaitFor([&] { return button->isEnabled(); }, 60000);
+}
+
+// The frames the link sends, seen from the thread that sends them.
+class SentFrames final : public TrafficObserver {
+  public:
+    void ShowSent(const std::uint8_t* bytes, std::size_t count) override {
+        const std::lock_guard lock(mutex_);
+        sent_.emplace_back(bytes, bytes + count);
+    }
+    void ShowReceived(const std::uint8_t*, std::size_t) override {}
+    std::vector<Bytes> sent() const {
+        const std::lock_guard lock(mutex_);
+        return sent_;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<Bytes> sent_;
+};
+
+// A printer switched off: the window stays usable and closes only at the end, and the
+// operation says "ERRO DE COMUNICAÇÃO!" once, after the command that got no answer, without
+// polling for the end of a printout that never started.
+TEST_F(FiscalWindowTest, XReadingWithThePrinterOffGivesOneMessage) {
     window().show();
-    session.printer.link.MacroState() = MacroRecording;
-    messages.answer(false);
-    click(window(), "btSair");
+    SentFrames frames;
+    Link& link = session.printer.link;
+    link.setTrafficDisplay(true);
+    link.addObserver(&frames);
+    simulated.powerOff();
+    messages.clear();
+    click(window(), "btLX");
+    EXPECT_FALSE(control(window(), "btSair")->isEnabled());
+    EXPECT_FALSE(window().close());
+    ASSERT_TRUE(xReadingEnded(window()));
+    link.removeObserver(&frames);
     EXPECT_TRUE(window().isVisible());
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("A gravação será interrompida!"));
-    EXPECT_EQ(messages.shown()[0].title, QStringLiteral("Aviso"));
-    messages.answer(true);
-    click(window(), "btSair");
-    EXPECT_FALSE(window().isVisible());
+    EXPECT_TRUE(control(window(), "btSair")->isEnabled());
+    EXPECT_EQ(messages.errors(), QStringList{QStringLiteral("ERRO DE COMUNICAÇÃO!")});
+    for (const Bytes& frame : frames.sent()) {
+        EXPECT_NE(frame.front(), kGs) << "a status poll after the silent command";
+    }
+    EXPECT_FALSE(frames.sent().empty());
 }
 
 TEST_F(FiscalWindowTest, XReadingAndNoPrinter) {
     window().show();
     simulated.clearReceivedFrames();
     click(window(), "btLX");
+    ASSERT_TRUE(xReadingEnded(window()));
     EXPECT_EQ(sentSteps(), std::vector<Bytes>{Frame::fs('F', 235).byte('0').bytes()});
     EXPECT_TRUE(control(window(), "btLX")->isEnabled());
     EXPECT_TRUE(control(window(), "btSair")->isEnabled());

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <set>
@@ -78,11 +79,16 @@ TEST_F(MacroControlsTest, RecordsWhatTheWindowSendsUntilStopped) {
     EXPECT_TRUE(enabled("btMacroStop"));
     EXPECT_TRUE(window().findChild<QTimer*>(QStringLiteral("TimerLEDREC"))->isActive());
 
-    click(window(), "btLX");
+    // "Leitura X" runs on a worker: each one ends before the next step.
+    const auto xReading = [this] {
+        click(window(), "btLX");
+        return QTest::qWaitFor([this] { return enabled("btLX"); }, 10000);
+    };
+    ASSERT_TRUE(xReading());
     click(window(), "btMacroPause");
     EXPECT_EQ(session.printer.link.MacroState().load(), MacroPaused);
     EXPECT_EQ(window().findChild<QTimer*>(QStringLiteral("TimerLEDREC"))->interval(), 750);
-    click(window(), "btLX");  // paused: not recorded
+    ASSERT_TRUE(xReading());  // paused: not recorded
     click(window(), "btMacroPause");
     click(window(), "btMacroStop");
 

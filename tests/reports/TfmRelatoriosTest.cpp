@@ -1,10 +1,10 @@
 #include "ReportFixture.h"
 
-#include "session/Session.h"
 #include "app/TfmMain.h"
-#include "platform/SettingsStore.h"
 #include "link/LinkTurn.h"
+#include "platform/SettingsStore.h"
 #include "reports/TfmRelatorios.h"
+#include "session/Session.h"
 #include "sim/SimPort.h"
 #include "sim/SimPrinter.h"
 
@@ -19,6 +19,15 @@ namespace {
 
 const char* const kReportButtons[] = {"btLX",  "btRZ", "btLMF", "btFitaDetalhe", "btGerencialConf",
                                       "btSair"};
+
+// Opening the window reads the MFD registers on a worker: true once that reading has ended
+// and the window is ready for a report.
+bool openedAndReady(TfmRelatorios& reports) {
+    reports.show();
+    auto* leave = reports.findChild<QPushButton*>(QStringLiteral("btSair"));
+    return QTest::qWaitFor(
+        [&] { return !reports.reportRunning() && leave != nullptr && leave->isEnabled(); }, 10000);
+}
 
 class ReportsWindow : public ::testing::Test {
   protected:
@@ -145,12 +154,36 @@ TEST_F(ReportsWindow, ShowingReadsTheLabelsOnlyWithAPrinter) {
     reports.hide();
 
     connect();
-    reports.show();
+    ASSERT_TRUE(openedAndReady(reports));
     EXPECT_EQ(text("lbOcupacaoMFD"), QStringLiteral("12,34%"));
     EXPECT_EQ(text("lbCapacidadeMFD"), QStringLiteral("16MB"));
     EXPECT_EQ(text("LabelPL2"), QStringLiteral("0000ABCDH"));
     EXPECT_EQ(text("LabelPH2"), QStringLiteral("00012345H"));
     EXPECT_EQ(frames().size(), 4u);
+}
+
+// A silent printer takes every register's time-out: the window opens at once and says it is
+// working, and it neither starts a report nor closes until the reading has ended.
+TEST_F(ReportsWindow, OpensAtOnceWithASilentPrinterAndShowsItIsBusy) {
+    printer.registers.clear();
+    connect();
+    const QString title = reports.windowTitle();
+    reports.show();
+    EXPECT_TRUE(reports.isVisible());
+    EXPECT_TRUE(buttonsEnabled(false));
+    EXPECT_EQ(reports.cursor().shape(), Qt::WaitCursor);
+    EXPECT_TRUE(reports.windowTitle().startsWith(title + QStringLiteral(" - ")))
+        << reports.windowTitle().toStdString();
+    EXPECT_FALSE(reports.close());
+    EXPECT_TRUE(reports.isVisible());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return buttonsEnabled(true); }, 60000));
+    EXPECT_FALSE(reports.reportRunning());
+    EXPECT_EQ(reports.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(reports.windowTitle(), title);
+    EXPECT_EQ(text("lbOcupacaoMFD"), QStringLiteral("--,--%"));  // nothing read
+    EXPECT_LE(messages.errors().size(), 1);
+    EXPECT_TRUE(reports.close());
 }
 
 TEST_F(ReportsWindow, EveryReportEndsWithItsButtonsEnabledAgain) {
@@ -215,7 +248,7 @@ TEST_F(ReportsWindow, EveryReportEndsWithItsButtonsEnabledAgain) {
 
 TEST_F(ReportsWindow, ZReductionAnsweredNoSendsNothing) {
     connect();
-    reports.show();
+    ASSERT_TRUE(openedAndReady(reports));
     const std::size_t before = frames().size();
     messages.answer(false);
     control<QPushButton>("btRZ")->click();
@@ -245,7 +278,7 @@ TEST_F(ReportsWindow, WithoutPrinterNothingIsSentOrAsked) {
 TEST_F(ReportsWindow, NothingElseRunsOrClosesWhileAReportRuns) {
     printer.printingPolls = 4;  // a few seconds of printing, in the test clock's time
     connect();
-    reports.show();
+    ASSERT_TRUE(openedAndReady(reports));
     QSignalSpy ended(&reports, &TfmRelatorios::reportEnded);
     control<QPushButton>("btLX")->click();
     ASSERT_TRUE(reports.reportRunning());
@@ -306,7 +339,7 @@ class ReportsWindowOnSimulator : public ::testing::Test {
 };
 
 TEST_F(ReportsWindowOnSimulator, SecondZReductionOfTheDayIsRefused) {
-    reports.show();
+    ASSERT_TRUE(openedAndReady(reports));
     EXPECT_EQ(label("lbOcupacaoMFD")->text(), QStringLiteral("0,50%"));
     EXPECT_EQ(label("lbCapacidadeMFD")->text(), QStringLiteral("8MB"));
     auto* reduction = reports.findChild<QPushButton*>("btRZ");
