@@ -17,7 +17,6 @@
 #include "platform/Messages.h"
 #include "ui_TfmFiscal.h"
 
-#include <QDir>
 #include <QHideEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -185,7 +184,7 @@ void TfmFiscal::showEvent(QShowEvent* event) {
     if (event->spontaneous()) {
         return;
     }
-    macroFolder_ = QDir(session_.programDirectory).filePath(QStringLiteral("b2k"));
+    macroFolder_ = session_.workFolder(WorkFolder::Macro);
     applyModelFeatures();
     loadTables();
 }

@@ -2,7 +2,9 @@
 
 #include "app/MainStartup.h"
 #include "app/Startup.h"
+#include "platform/SettingsStore.h"
 #include "session/StartupOptions.h"
+#include "session/WorkFolders.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -122,6 +124,29 @@ TEST(StartupSettingsValues, DefaultsAreWrittenAndPresentValuesKept) {
     }
 }
 
+// The folders go to the user's data folder unless "PastaTrabalho" moved them; a folder chosen
+// there before keeps being used.
+TEST(StartupWorkFolders, GoWhereTheSettingSaysOrUnderTheDataFolder) {
+    const struct {
+        const char* name;
+        std::optional<QString> setting;
+        QString expected;
+    } cases[] = {
+        {"no setting", std::nullopt, QStringLiteral("/home/u/.local/share/ToolKR")},
+        {"empty setting", QStringLiteral("  "), QStringLiteral("/home/u/.local/share/ToolKR")},
+        {"chosen folder", QStringLiteral("/srv/bancada"), QStringLiteral("/srv/bancada")},
+    };
+    for (const auto& c : cases) {
+        MemorySettingsStore settings;
+        if (c.setting) {
+            settings.strings[QString::fromLatin1(kWorkBaseSetting)] = *c.setting;
+        }
+        EXPECT_EQ(workBaseDirectory(settings, QStringLiteral("/home/u/.local/share/ToolKR")),
+                  c.expected)
+            << c.name;
+    }
+}
+
 TEST(StartupWorkFolders, AreCreatedAndObstaclesIgnored) {
     QTemporaryDir base;
     ASSERT_TRUE(base.isValid());
@@ -143,8 +168,7 @@ class StartupSequenceTest : public MainWindowTest {
   protected:
     void runWith(const QString& fileVersion) {
         ASSERT_TRUE(workBase.isValid());
-        runStartup(session, window,
-                   {QStringLiteral("/opt/toolkr"), fileVersion, QDir(workBase.path())});
+        runStartup(session, window, {fileVersion, workBase.filePath(QStringLiteral("data"))});
     }
     QTemporaryDir workBase;
 };
@@ -157,7 +181,7 @@ TEST_F(StartupSequenceTest, PreparesTheSessionAndTheWindowFromTheSettings) {
 
     runWith(QStringLiteral("1.59.9.737"));
 
-    EXPECT_EQ(session.programDirectory, QStringLiteral("/opt/toolkr"));
+    EXPECT_EQ(session.workDirectory, workBase.filePath(QStringLiteral("data")));
     EXPECT_EQ(session.toolVersion, "1.59.9");
     EXPECT_EQ(session.printer.lastCoo(), "000000");
     EXPECT_EQ(session.printer.lastCcdCoo(), "000000");
@@ -165,7 +189,8 @@ TEST_F(StartupSequenceTest, PreparesTheSessionAndTheWindowFromTheSettings) {
     EXPECT_EQ(session.stateIndex, 5);
     EXPECT_TRUE(control<QCheckBox>("cbHorarioVeraoVigente")->isChecked());
     for (const char* folder : {"c2k", "usr", "b2k", "cmfd"}) {
-        EXPECT_TRUE(QFileInfo(QDir(workBase.path()).filePath(QString::fromLatin1(folder))).isDir())
+        EXPECT_TRUE(
+            QFileInfo(QDir(session.workDirectory).filePath(QString::fromLatin1(folder))).isDir())
             << folder;
     }
     EXPECT_EQ(detectorEvents, (std::vector<std::string>{"stop", "start"}));
