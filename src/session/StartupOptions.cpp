@@ -4,7 +4,7 @@ namespace toolkr {
 
 namespace {
 
-enum class Match { Switch, Value, MissingValue, Unknown };
+enum class Match { Known, MissingValue, Unknown };
 
 // Applies `arguments[i]` to `options`; a switch with a value consumes the next argument.
 Match applyArgument(const QStringList& arguments, qsizetype& i, StartupOptions& options) {
@@ -20,7 +20,7 @@ Match applyArgument(const QStringList& arguments, qsizetype& i, StartupOptions& 
     for (const auto& f : flags) {
         if (argument == QLatin1String(f.name)) {
             options.*f.flag = true;
-            return Match::Switch;
+            return Match::Known;
         }
     }
     const bool valueSwitch = argument == QLatin1String("--simulate") ||
@@ -40,18 +40,10 @@ Match applyArgument(const QStringList& arguments, qsizetype& i, StartupOptions& 
     } else {
         options.traceFile = value;
     }
-    return Match::Value;
+    return Match::Known;
 }
 
 }  // namespace
-
-StartupOptions parseStartupOptions(const QStringList& arguments) {
-    StartupOptions options;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        applyArgument(arguments, i, options);
-    }
-    return options;
-}
 
 CommandLine parseCommandLine(const QStringList& arguments) {
     CommandLine line;
@@ -66,8 +58,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             return line;
         }
         switch (applyArgument(arguments, i, line.options)) {
-            case Match::Switch:
-            case Match::Value:
+            case Match::Known:
                 break;
             case Match::MissingValue:
                 line.action = CommandLine::Action::Error;

@@ -20,9 +20,6 @@ struct StartupOptions {
     QString traceFile;         // "--trace FILE": every byte on the line, appended
 };
 
-// Scans every argument, the program path included; unknown arguments are ignored.
-StartupOptions parseStartupOptions(const QStringList& arguments);
-
 // What the program does with its command line: run, or answer "--help" / "--version" and end,
 // or refuse an argument it does not know.
 struct CommandLine {

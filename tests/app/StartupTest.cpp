@@ -23,10 +23,13 @@ Switches switchesOf(const StartupOptions& o) {
     return {o.fp, o.pmfd, o.ved, o.cnpj0, o.vi, o.hp};
 }
 
+// Every argument after the program path must be known: the six switches match only as whole,
+// case-sensitive arguments, and anything else stops the start with an error.
 TEST(StartupSwitches, MatchOnlyWholeCaseSensitiveArguments) {
     const struct {
         QStringList arguments;
         Switches expected;
+        bool refused = false;
     } cases[] = {
         {{"toolkr"}, {}},
         {{"toolkr", "-FP"}, {.fp = true}},
@@ -37,17 +40,39 @@ TEST(StartupSwitches, MatchOnlyWholeCaseSensitiveArguments) {
         {{"toolkr", "-HP"}, {.hp = true}},
         {{"toolkr", "-HP", "-VI", "-FP", "-PMFD", "-VED", "-CNPJ0"},
          {true, true, true, true, true, true}},
-        // Letter case, extra characters and unknown switches do not count.
-        {{"toolkr", "-fp", "-Vi", "-hp", "-cnpj0"}, {}},
-        {{"toolkr", "-FPX", "-VED2", " -HP", "-HP ", "-CNPJ", "--VI", "FP"}, {}},
-        {{"toolkr", "-XYZ", "/tmp/file", "-PMFD"}, {.pmfd = true}},
-        // The program path is scanned like any other argument.
-        {{"-VI"}, {.vi = true}},
+        // Letter case, extra characters and unknown switches are refused.
+        {{"toolkr", "-fp"}, {}, true},
+        {{"toolkr", "-Vi"}, {}, true},
+        {{"toolkr", "-FPX"}, {}, true},
+        {{"toolkr", "-HP "}, {}, true},
+        {{"toolkr", "--VI"}, {}, true},
+        {{"toolkr", "FP"}, {}, true},
+        {{"toolkr", "-PMFD", "/tmp/file"}, {}, true},
+        // The program path is not a switch.
+        {{"-VI"}, {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(switchesOf(parseStartupOptions(c.arguments)), c.expected)
-            << c.arguments.join(' ').toStdString();
+        const CommandLine line = parseCommandLine(c.arguments);
+        const std::string shown = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(line.action == CommandLine::Action::Error, c.refused) << shown;
+        if (!c.refused) {
+            EXPECT_EQ(switchesOf(line.options), c.expected) << shown;
+        }
     }
+}
+
+TEST(StartupSwitches, ProgramSwitchesTakeTheirValues) {
+    const CommandLine line =
+        parseCommandLine({"toolkr", "--map", "COM1=/dev/ttyUSB0", "-VI", "--map", "COM2=/tmp/kr",
+                          "--trace", "/tmp/t.log", "--simulate", "KR-35 H"});
+    ASSERT_EQ(line.action, CommandLine::Action::Run);
+    EXPECT_EQ(line.options.portMappings, (QStringList{"COM1=/dev/ttyUSB0", "COM2=/tmp/kr"}));
+    EXPECT_EQ(line.options.traceFile, QStringLiteral("/tmp/t.log"));
+    EXPECT_EQ(line.options.simulateModel, QStringLiteral("KR-35 H"));
+    EXPECT_TRUE(line.options.vi);
+    // A value that looks like a switch is still the value.
+    EXPECT_EQ(parseCommandLine({"toolkr", "--trace", "-FP"}).options.traceFile,
+              QStringLiteral("-FP"));
 }
 
 TEST(StartupVersion, DropsTheBuildPartAndKeepsTenBytes) {
