@@ -3,7 +3,9 @@
 set -euo pipefail
 
 # ccache and mold only make builds faster; the build works without them.
-packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev ccache mold)
+# qt6-translations-l10n: Qt's own texts (buttons, file dialogs) in Portuguese.
+packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgtest-dev libgmock-dev
+          libbenchmark-dev ccache mold)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

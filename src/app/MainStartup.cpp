@@ -1,15 +1,14 @@
 #include "app/MainStartup.h"
 
-#include "session/Session.h"
 #include "app/Startup.h"
 #include "app/TfmMain.h"
+#include "session/Session.h"
 
 #include <QCoreApplication>
 
 namespace toolkr {
 
 void runStartup(Session& session, TfmMain& window, const StartupInputs& inputs) {
-    session.programDirectory = inputs.programDirectory;
     if (session.options.hp) {
         raiseProcessPriority();
     }
@@ -19,7 +18,7 @@ void runStartup(Session& session, TfmMain& window, const StartupInputs& inputs) 
     window.ShowSpeed(QString());
     window.ShowPortType(QString());
 
-    const StartupSettings settings = initialiseSession(session, inputs.workBase);
+    const StartupSettings settings = initialiseSession(session, inputs.dataLocation);
     window.setDaylightSaving(settings.daylightSaving);
 
     window.StartDetection();

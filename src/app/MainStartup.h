@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDir>
 #include <QString>
 
 namespace toolkr {
@@ -9,9 +8,8 @@ class Session;
 class TfmMain;
 
 struct StartupInputs {
-    QString programDirectory;
-    QString fileVersion;  // "1.59.9.737"; empty when the program carries none
-    QDir workBase;        // where the work folders are created: the current directory
+    QString fileVersion;   // "1.59.9.737"; empty when the program carries none
+    QString dataLocation;  // the user's data folder: the work folders' place by default
 };
 
 // The start-up sequence, once the main window exists and the switches are in the session:

@@ -1,7 +1,8 @@
 #include "app/Startup.h"
 
-#include "session/Session.h"
 #include "platform/SettingsStore.h"
+#include "session/Session.h"
+#include "session/WorkFolders.h"
 
 #include <sys/resource.h>
 
@@ -14,7 +15,6 @@ namespace {
 constexpr int kRaisedNice = -5;
 // Only the first 52 bytes of "e-mail" are ever read.
 constexpr qsizetype kEmailReadLength = 52;
-constexpr const char* kWorkFolders[] = {"c2k", "usr", "b2k", "cmfd"};
 }  // namespace
 
 QString versionWithoutBuild(const QString& fileVersion) {
@@ -40,8 +40,8 @@ void raiseProcessPriority() {
 }
 
 void createWorkFolders(const QDir& base) {
-    for (const char* folder : kWorkFolders) {
-        (void)base.mkdir(QString::fromLatin1(folder));
+    for (const WorkFolder folder : kAllWorkFolders) {
+        (void)base.mkpath(workFolderName(folder));
     }
 }
 
@@ -70,13 +70,15 @@ StartupSettings initialiseSettings(SettingsStore& settings) {
     return result;
 }
 
-StartupSettings initialiseSession(Session& session, const QDir& workBase) {
+StartupSettings initialiseSession(Session& session, const QString& dataLocation) {
     session.printer.setLastCoo("000000");
     session.printer.setLastCcdCoo("000000");
-    createWorkFolders(workBase);
+    session.workDirectory = workBaseDirectory(session.settings, dataLocation);
+    createWorkFolders(QDir(session.workDirectory));
     const StartupSettings settings = initialiseSettings(session.settings);
     session.stateIndex = settings.stateIndex;
-    session.printer.link.printer().update([](PrinterInfo& info) { info.serialNumber = "????????"; });
+    session.printer.link.printer().update(
+        [](PrinterInfo& info) { info.serialNumber = "????????"; });
     return settings;
 }
 

@@ -28,7 +28,8 @@ std::string toolVersionText(const QString& fileVersion);
 // "-HP": asks the system for a higher process priority; a refusal is ignored.
 void raiseProcessPriority();
 
-// The four work folders, created inside `base`; an existing folder or a failure is ignored.
+// The four work folders, created inside `base` (made too when missing); an existing folder
+// or a failure is ignored.
 void createWorkFolders(const QDir& base);
 
 // What the persistent settings say for the main window.
@@ -41,8 +42,9 @@ struct StartupSettings {
 // replacing the old support address.
 StartupSettings initialiseSettings(SettingsStore& settings);
 
-// The process-wide values every start begins with, the settings and the work folders.
+// The process-wide values every start begins with, the settings and the work folders, which
+// go under `dataLocation` unless the "PastaTrabalho" setting names another folder.
 // Returns the settings for the main window.
-StartupSettings initialiseSession(Session& session, const QDir& workBase);
+StartupSettings initialiseSession(Session& session, const QString& dataLocation);
 
 }  // namespace toolkr

@@ -1,8 +1,7 @@
 // toolkr: the windowed service tool.
 #include "app/AppWindows.h"
 #include "app/MainStartup.h"
-#include "session/Session.h"
-#include "session/StartupOptions.h"
+#include "app/QtTranslations.h"
 #include "app/TfmMain.h"
 #include "detection/ThreadTestaImpr.h"
 #include "link/Models.h"
@@ -12,12 +11,16 @@
 #include "platform/PosixSerialPort.h"
 #include "platform/QtMessages.h"
 #include "platform/SettingsStore.h"
+#include "session/Session.h"
+#include "session/StartupOptions.h"
 #include "sim/PrinterModels.h"
 #include "sim/SimPort.h"
 #include "sim/SimPrinter.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
+#include <QStandardPaths>
 #include <QTextStream>
 
 #include <memory>
@@ -66,13 +69,44 @@ LinkPorts makePorts(const StartupOptions& options, const PortMap& map) {
     return ports;
 }
 
+// The command line is read before QApplication exists, so "--help", "--version" and a wrong
+// switch are answered without a display.
+CommandLine readCommandLine(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return parseCommandLine(arguments);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const CommandLine line = readCommandLine(argc, argv);
+    switch (line.action) {
+        case CommandLine::Action::Help:
+            QTextStream(stdout) << commandLineHelp(QStringLiteral("toolkr"));
+            return 0;
+        case CommandLine::Action::Version:
+            QTextStream(stdout)
+                << QStringLiteral("toolkr %1\n").arg(QStringLiteral(TOOLKR_VERSION));
+            return 0;
+        case CommandLine::Action::Error:
+            warn(QStringLiteral("toolkr: %1\nUse \"toolkr --help\" para ver as opções.")
+                     .arg(line.error));
+            return 2;
+        case CommandLine::Action::Run:
+            break;
+    }
+    const StartupOptions& options = line.options;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ToolKR"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/toolkr/toolkr.png")));
+    installQtTranslations(app, interfaceLocale(QLocale::system()),
+                          translationFolders(QDir(QApplication::applicationDirPath())
+                                                 .filePath(QStringLiteral(TOOLKR_TRANSLATIONS))));
 
-    const StartupOptions options = parseStartupOptions(QApplication::arguments());
     QtSettingsStore settings;
     PortMap portMap;
     configurePorts(portMap, settings, options);
@@ -105,9 +139,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    runStartup(
-        session, window,
-        {QApplication::applicationDirPath(), QStringLiteral(TOOLKR_VERSION), QDir::current()});
+    runStartup(session, window,
+               {QStringLiteral(TOOLKR_VERSION),
+                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)});
     const int result = QApplication::exec();
 
     session.printer.link.setTerminating(true);

@@ -158,18 +158,38 @@ void ThreadTestaImpr::run() {
     }
 }
 
-void ThreadTestaImpr::monitor(bool& lost) {
+void ThreadTestaImpr::waitForCtsChange(bool lost) {
     // Wait for the printer to be switched off or on: CTS differs from its last known state
     // (kept from the detection on, so a change right after it is not missed). A line that
     // failed ends the wait once, so its loss shows; then only a new search helps.
     while (!stopRequested_ && link_.ReadCts() == lastCts_ && !(link_.lineFailed() && !lost)) {
         link_.clock().sleepMs(100);
     }
+}
+
+void ThreadTestaImpr::waitForHeartbeat(bool lost) {
+    // No CTS to watch (pseudo-terminals, some USB adapters): the status poll at a regular
+    // interval is the heartbeat. A failed line calls the poll early, as with CTS.
+    for (std::int64_t waited = 0; waited < kHeartbeatMs && !stopRequested_; waited += 100) {
+        if (link_.lineFailed() && !lost) {
+            return;
+        }
+        link_.clock().sleepMs(100);
+    }
+}
+
+void ThreadTestaImpr::monitor(bool& lost) {
+    if (link_.hasModemLines()) {
+        waitForCtsChange(lost);
+    } else {
+        waitForHeartbeat(lost);
+    }
     if (stopRequested_) {
         return;
     }
     // Another operation on the link: its exchanges tell whether the printer answers. The
-    // change stays unseen until its turn ends, so the poll runs then.
+    // change stays unseen until its turn ends, so the poll runs then; a heartbeat skipped
+    // this way is no silence.
     std::optional<LinkTurn> turn = link_.tryTurn();
     if (!turn) {
         return;
@@ -188,15 +208,16 @@ void ThreadTestaImpr::monitor(bool& lost) {
         view_.ShowLinkState(yellow ? LampYellow : LampGreen, {}, false);
         return;
     }
+    if (lost) {
+        return;  // still silent (every heartbeat asks again): the loss is already shown
+    }
     link_.printer().update(
         [](PrinterInfo& info) { info.serialNumber = kUnknownSerial.toStdString(); });
     if (tablesStale_) {
         tablesStale_();
     }
-    if (!lost) {
-        savedMacroState_ = link_.MacroState().load();
-        link_.MacroState() = MacroIdle;
-    }
+    savedMacroState_ = link_.MacroState().load();
+    link_.MacroState() = MacroIdle;
     lost = true;
     view_.ShowLinkState(LampRed, QStringLiteral(" Núm. Série: ") + kUnknownSerial, true);
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -32,11 +33,15 @@ int DetectPrinter(Link& link, DetectionView& view, const std::atomic<bool>& stop
 int FindPrinter(Link& link, const QStringList& ports, std::span<const int> speeds,
                 DetectionView& view, const std::atomic<bool>& stopRequested);
 
-// Printer detection, then the watch over the printer: when CTS changes it polls the status,
-// turns the lamp red when the printer no longer answers and detects again when it answers
-// after a loss. Offline mode when no printer is found.
+// Printer detection, then the watch over the printer: when CTS changes (on a port without
+// modem lines: every kHeartbeatMs) it polls the status, turns the lamp red when the printer
+// no longer answers and detects again when it answers after a loss. Offline mode when no
+// printer is found.
 class ThreadTestaImpr final : public Detector {
   public:
+    // The status poll's interval where CTS cannot be read.
+    static constexpr std::int64_t kHeartbeatMs = 2000;
+
     // `tablesStale` runs on this thread when a printer was found and when it stopped
     // answering: the fiscal windows' code tables must be read again.
     ThreadTestaImpr(Link& link, DetectionView& view, std::function<void()> tablesStale = {});
@@ -53,6 +58,8 @@ class ThreadTestaImpr final : public Detector {
   private:
     void run();
     void monitor(bool& lost);
+    void waitForCtsChange(bool lost);
+    void waitForHeartbeat(bool lost);
     void waitOffline();
     // The link's turn, waiting while another operation holds it; nothing once asked to stop.
     std::optional<LinkTurn> turnUnlessStopped();

@@ -187,7 +187,7 @@ void TfmFiscal::showEvent(QShowEvent* event) {
     if (event->spontaneous()) {
         return;
     }
-    macroFolder_ = QDir(session_.programDirectory).filePath(QStringLiteral("b2k"));
+    macroFolder_ = session_.workFolder(WorkFolder::Macro);
     applyModelFeatures();
     loadTables();
 }

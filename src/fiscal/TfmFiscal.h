@@ -87,7 +87,7 @@ class TfmFiscal final : public QWidget {
     bool hasMacroHandler(MacroButton button) const { return macroHandlers_.has(button); }
     // Runs when the window hides: recording or playing stops.
     void setMacroStop(std::function<void()> stop);
-    // Where the macro file dialogs open: "b2k" in the program's folder.
+    // Where the macro file dialogs open: the macro work folder, "b2k".
     QString macroFolder() const { return macroFolder_; }
 
     // LoadFiscalTables, then every list of the document windows from the tables.

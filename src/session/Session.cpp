@@ -1,5 +1,7 @@
 #include "session/Session.h"
 
+#include <QDir>
+
 namespace toolkr {
 
 Session::Session(Clock& clockSeam, Messages& messageSeam, SettingsStore& settingsStore,
@@ -8,5 +10,9 @@ Session::Session(Clock& clockSeam, Messages& messageSeam, SettingsStore& setting
       messages(messageSeam),
       settings(settingsStore),
       printer(opener, clockSeam, messageSeam) {}
+
+QString Session::workFolder(WorkFolder folder) const {
+    return QDir(workDirectory).filePath(workFolderName(folder));
+}
 
 }  // namespace toolkr

@@ -2,6 +2,7 @@
 
 #include "session/PrinterSession.h"
 #include "session/StartupOptions.h"
+#include "session/WorkFolders.h"
 
 #include <QString>
 
@@ -25,7 +26,9 @@ class Session {
     SettingsStore& settings;
     StartupOptions options;
 
-    QString programDirectory;
+    // The folder that holds the work folders (see WorkFolders.h); set at start-up.
+    QString workDirectory;
+    QString workFolder(WorkFolder folder) const;
     std::string toolVersion;  // "1.59.9": at most 10 bytes, copied into registration frames
     int stateIndex = -1;      // "Estado": the state the taxpayer window selects, -1 for none
 

@@ -20,7 +20,20 @@ struct StartupOptions {
     QString traceFile;         // "--trace FILE": every byte on the line, appended
 };
 
-// Scans every argument, the program path included; unknown arguments are ignored.
-StartupOptions parseStartupOptions(const QStringList& arguments);
+// What the program does with its command line: run, or answer "--help" / "--version" and end,
+// or refuse an argument it does not know.
+struct CommandLine {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    StartupOptions options;
+    QString error;  // with Action::Error: what was wrong, in the user's words
+};
+
+// The whole command line, `arguments[0]` being the program path. Needs no QCoreApplication,
+// so it runs before any window (or display) exists.
+CommandLine parseCommandLine(const QStringList& arguments);
+
+// The text "--help" prints, in Portuguese.
+QString commandLineHelp(const QString& program);
 
 }  // namespace toolkr

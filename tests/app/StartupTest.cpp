@@ -2,7 +2,9 @@
 
 #include "app/MainStartup.h"
 #include "app/Startup.h"
+#include "platform/SettingsStore.h"
 #include "session/StartupOptions.h"
+#include "session/WorkFolders.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -21,10 +23,13 @@ Switches switchesOf(const StartupOptions& o) {
     return {o.fp, o.pmfd, o.ved, o.cnpj0, o.vi, o.hp};
 }
 
+// Every argument after the program path must be known: the six switches match only as whole,
+// case-sensitive arguments, and anything else stops the start with an error.
 TEST(StartupSwitches, MatchOnlyWholeCaseSensitiveArguments) {
     const struct {
         QStringList arguments;
         Switches expected;
+        bool refused = false;
     } cases[] = {
         {{"toolkr"}, {}},
         {{"toolkr", "-FP"}, {.fp = true}},
@@ -35,17 +40,39 @@ TEST(StartupSwitches, MatchOnlyWholeCaseSensitiveArguments) {
         {{"toolkr", "-HP"}, {.hp = true}},
         {{"toolkr", "-HP", "-VI", "-FP", "-PMFD", "-VED", "-CNPJ0"},
          {true, true, true, true, true, true}},
-        // Letter case, extra characters and unknown switches do not count.
-        {{"toolkr", "-fp", "-Vi", "-hp", "-cnpj0"}, {}},
-        {{"toolkr", "-FPX", "-VED2", " -HP", "-HP ", "-CNPJ", "--VI", "FP"}, {}},
-        {{"toolkr", "-XYZ", "/tmp/file", "-PMFD"}, {.pmfd = true}},
-        // The program path is scanned like any other argument.
-        {{"-VI"}, {.vi = true}},
+        // Letter case, extra characters and unknown switches are refused.
+        {{"toolkr", "-fp"}, {}, true},
+        {{"toolkr", "-Vi"}, {}, true},
+        {{"toolkr", "-FPX"}, {}, true},
+        {{"toolkr", "-HP "}, {}, true},
+        {{"toolkr", "--VI"}, {}, true},
+        {{"toolkr", "FP"}, {}, true},
+        {{"toolkr", "-PMFD", "/tmp/file"}, {}, true},
+        // The program path is not a switch.
+        {{"-VI"}, {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(switchesOf(parseStartupOptions(c.arguments)), c.expected)
-            << c.arguments.join(' ').toStdString();
+        const CommandLine line = parseCommandLine(c.arguments);
+        const std::string shown = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(line.action == CommandLine::Action::Error, c.refused) << shown;
+        if (!c.refused) {
+            EXPECT_EQ(switchesOf(line.options), c.expected) << shown;
+        }
     }
+}
+
+TEST(StartupSwitches, ProgramSwitchesTakeTheirValues) {
+    const CommandLine line =
+        parseCommandLine({"toolkr", "--map", "COM1=/dev/ttyUSB0", "-VI", "--map", "COM2=/tmp/kr",
+                          "--trace", "/tmp/t.log", "--simulate", "KR-35 H"});
+    ASSERT_EQ(line.action, CommandLine::Action::Run);
+    EXPECT_EQ(line.options.portMappings, (QStringList{"COM1=/dev/ttyUSB0", "COM2=/tmp/kr"}));
+    EXPECT_EQ(line.options.traceFile, QStringLiteral("/tmp/t.log"));
+    EXPECT_EQ(line.options.simulateModel, QStringLiteral("KR-35 H"));
+    EXPECT_TRUE(line.options.vi);
+    // A value that looks like a switch is still the value.
+    EXPECT_EQ(parseCommandLine({"toolkr", "--trace", "-FP"}).options.traceFile,
+              QStringLiteral("-FP"));
 }
 
 TEST(StartupVersion, DropsTheBuildPartAndKeepsTenBytes) {
@@ -122,6 +149,29 @@ TEST(StartupSettingsValues, DefaultsAreWrittenAndPresentValuesKept) {
     }
 }
 
+// The folders go to the user's data folder unless "PastaTrabalho" moved them; a folder chosen
+// there before keeps being used.
+TEST(StartupWorkFolders, GoWhereTheSettingSaysOrUnderTheDataFolder) {
+    const struct {
+        const char* name;
+        std::optional<QString> setting;
+        QString expected;
+    } cases[] = {
+        {"no setting", std::nullopt, QStringLiteral("/home/u/.local/share/ToolKR")},
+        {"empty setting", QStringLiteral("  "), QStringLiteral("/home/u/.local/share/ToolKR")},
+        {"chosen folder", QStringLiteral("/srv/bancada"), QStringLiteral("/srv/bancada")},
+    };
+    for (const auto& c : cases) {
+        MemorySettingsStore settings;
+        if (c.setting) {
+            settings.strings[QString::fromLatin1(kWorkBaseSetting)] = *c.setting;
+        }
+        EXPECT_EQ(workBaseDirectory(settings, QStringLiteral("/home/u/.local/share/ToolKR")),
+                  c.expected)
+            << c.name;
+    }
+}
+
 TEST(StartupWorkFolders, AreCreatedAndObstaclesIgnored) {
     QTemporaryDir base;
     ASSERT_TRUE(base.isValid());
@@ -143,8 +193,7 @@ class StartupSequenceTest : public MainWindowTest {
   protected:
     void runWith(const QString& fileVersion) {
         ASSERT_TRUE(workBase.isValid());
-        runStartup(session, window,
-                   {QStringLiteral("/opt/toolkr"), fileVersion, QDir(workBase.path())});
+        runStartup(session, window, {fileVersion, workBase.filePath(QStringLiteral("data"))});
     }
     QTemporaryDir workBase;
 };
@@ -157,7 +206,7 @@ TEST_F(StartupSequenceTest, PreparesTheSessionAndTheWindowFromTheSettings) {
 
     runWith(QStringLiteral("1.59.9.737"));
 
-    EXPECT_EQ(session.programDirectory, QStringLiteral("/opt/toolkr"));
+    EXPECT_EQ(session.workDirectory, workBase.filePath(QStringLiteral("data")));
     EXPECT_EQ(session.toolVersion, "1.59.9");
     EXPECT_EQ(session.printer.lastCoo(), "000000");
     EXPECT_EQ(session.printer.lastCcdCoo(), "000000");
@@ -165,7 +214,8 @@ TEST_F(StartupSequenceTest, PreparesTheSessionAndTheWindowFromTheSettings) {
     EXPECT_EQ(session.stateIndex, 5);
     EXPECT_TRUE(control<QCheckBox>("cbHorarioVeraoVigente")->isChecked());
     for (const char* folder : {"c2k", "usr", "b2k", "cmfd"}) {
-        EXPECT_TRUE(QFileInfo(QDir(workBase.path()).filePath(QString::fromLatin1(folder))).isDir())
+        EXPECT_TRUE(
+            QFileInfo(QDir(session.workDirectory).filePath(QString::fromLatin1(folder))).isDir())
             << folder;
     }
     EXPECT_EQ(detectorEvents, (std::vector<std::string>{"stop", "start"}));

@@ -1,5 +1,6 @@
 // The watch over a found printer: switching it off turns the lamp red, switching it on again
-// runs a full detection.
+// runs a full detection. In process the watch follows CTS; over a pseudo-terminal, which has
+// no modem lines, its status poll is the heartbeat.
 
 #include "detection/RecordingDetectionView.h"
 #include "detection/ThreadTestaImpr.h"
@@ -15,18 +16,21 @@ namespace {
 // the watch's own pauses and waits up to then, so after it the watch has done what those
 // seconds allow. The clock runs five times faster than real time: the printer still takes
 // real time to answer within the watch's short waits.
-class Monitor : public ::testing::Test {
+class Monitor : public ::testing::TestWithParam<Wire> {
   protected:
     // Longer than a search with its status poll, and than a poll that gets no answer (2000 ms)
-    // followed by a new search.
-    static constexpr std::int64_t kSettleMs = 4000;
+    // followed by a new search, each after the heartbeat's interval where there is no CTS.
+    static constexpr std::int64_t kSettleMs = 4000 + ThreadTestaImpr::kHeartbeatMs;
 
     ManualClock clock{5};
-    SimRig rig{Wire::InProcess, ModelKR35H, clock};
+    SimRig rig{GetParam(), ModelKR35H, clock};
     RecordingDetectionView view;
 };
 
-TEST_F(Monitor, PowerOffIsALossAndPowerOnDetectsAgain) {
+INSTANTIATE_TEST_SUITE_P(BothWires, Monitor, ::testing::Values(Wire::InProcess, Wire::Pty),
+                         ::testing::PrintToStringParamName());
+
+TEST_P(Monitor, PowerOffIsALossAndPowerOnDetectsAgain) {
     std::atomic<int> stale{0};
     ThreadTestaImpr thread(rig.link, view, [&] { ++stale; });
     rig.link.MacroState() = MacroRecording;
@@ -55,12 +59,32 @@ TEST_F(Monitor, PowerOffIsALossAndPowerOnDetectsAgain) {
     thread.stop();
 }
 
-TEST_F(Monitor, YellowLampFollowsTheStatusBit) {
+TEST_P(Monitor, YellowLampFollowsTheStatusBit) {
     rig.printer.setStatusBit(6, 2, true);
     ThreadTestaImpr thread(rig.link, view);
     thread.start();
     clock.sleepMs(kSettleMs);
     EXPECT_EQ(view.lamp(), LampYellow);
+    thread.stop();
+}
+
+// While another operation holds the link's turn the watch cannot poll; on a port without CTS
+// those skipped heartbeats must not read as a printer gone silent.
+TEST_P(Monitor, AHeldTurnIsNoSilence) {
+    ThreadTestaImpr thread(rig.link, view);
+    thread.start();
+    clock.sleepMs(kSettleMs);
+    ASSERT_EQ(view.lamp(), LampGreen);
+    const QStringList before = view.calls();
+    {
+        const LinkTurn turn = rig.link.waitTurn();
+        clock.sleepMs(4 * ThreadTestaImpr::kHeartbeatMs);
+        EXPECT_EQ(view.lamp(), LampGreen) << view.calls().join(QLatin1Char(',')).toStdString();
+    }
+    clock.sleepMs(kSettleMs);
+    EXPECT_EQ(view.lamp(), LampGreen);
+    EXPECT_EQ(view.calls().count(QStringLiteral("detecting")),
+              before.count(QStringLiteral("detecting")));
     thread.stop();
 }
 

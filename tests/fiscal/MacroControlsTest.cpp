@@ -16,13 +16,13 @@
 namespace toolkr::testing {
 namespace {
 
-// The fiscal window with its macro controls, the program's folder in a temporary directory.
+// The fiscal window with its macro controls, the work folders in a temporary directory.
 class MacroControlsTest : public FiscalWindowTest {
   protected:
     void SetUp() override {
         FiscalWindowTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        session.programDirectory = dir.path();
+        session.workDirectory = dir.path();
         controls = std::make_unique<MacroControls>(session, window());
         window().show();
         simulated.clearReceivedFrames();
@@ -71,7 +71,7 @@ TEST_F(MacroControlsTest, RecordsWhatTheWindowSendsUntilStopped) {
     click(window(), "btMacroRec");
     ASSERT_EQ(messages.dialogs().size(), 1u);
     EXPECT_EQ(messages.dialogs()[0].title, QStringLiteral("Gravação de comandos"));
-    EXPECT_EQ(messages.dialogs()[0].folder, window().macroFolder());
+    EXPECT_EQ(messages.dialogs()[0].folder, path("b2k"));  // the macro work folder
     EXPECT_EQ(session.printer.link.MacroState().load(), MacroRecording);
     EXPECT_FALSE(enabled("btMacroRec"));
     EXPECT_FALSE(enabled("btMacroPlay"));
