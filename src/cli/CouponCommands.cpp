@@ -7,7 +7,6 @@
 //   toolkr-cli --port COM1 --speed 9600 coupon pay Dinheiro 10,00
 //   toolkr-cli --port COM1 --speed 9600 coupon close --message "Volte sempre!"
 
-#include "session/Session.h"
 #include "cli/CliCommand.h"
 #include "cli/CouponArguments.h"
 #include "fiscal/ClosingCommands.h"
@@ -16,6 +15,8 @@
 #include "fiscal/LoadFiscalTables.h"
 #include "fiscal/PrinterText.h"
 #include "fiscal/TotalizeCommands.h"
+#include "platform/Messages.h"
+#include "session/Session.h"
 
 #include <QRegularExpression>
 
@@ -134,6 +135,11 @@ int open(CliContext& cli, const CouponArguments& args) {
                                   args.value(QStringLiteral("--name")),
                                   args.value(QStringLiteral("--address"))};
     }
+    if (consumer) {
+        if (const QString problem = textProblem(*consumer); !problem.isEmpty()) {
+            return usage(cli, problem);
+        }
+    }
     const auto mode = args.has(QStringLiteral("--cnf")) ? CmdKR11::OpeningMode::NonFiscalCoupon
                                                         : CmdKR11::OpeningMode::FiscalCoupon;
     std::string coo;
@@ -145,6 +151,15 @@ int open(CliContext& cli, const CouponArguments& args) {
 }
 
 int sell(CliContext& cli, const CouponArguments& args) {
+    SaleRequest sale;
+    sale.description = args.words.join(QLatin1Char(' '));
+    sale.code = args.value(QStringLiteral("--code"));
+    sale.unit = args.has(QStringLiteral("--unit")) ? args.value(QStringLiteral("--unit"))
+                                                   : QStringLiteral("pc");
+    // Refused before the printer's tables are read: nothing goes out for a text it cannot take.
+    if (const QString problem = textProblem(sale); !problem.isEmpty()) {
+        return usage(cli, problem);
+    }
     const FiscalTableLists lists = tables(cli);
     const bool iss = args.has(QStringLiteral("--iss"));
     const CodedList& taxes = iss ? lists.iss : lists.icms;
@@ -154,7 +169,6 @@ int sell(CliContext& cli, const CouponArguments& args) {
     if (!taxCode) {
         return ExitUsage;
     }
-    SaleRequest sale;
     sale.taxCode = *taxCode;
     int quantityDecimals = lists.quantityDecimals();
     if (args.has(QStringLiteral("--qty-decimals"))) {
@@ -177,11 +191,7 @@ int sell(CliContext& cli, const CouponArguments& args) {
     }
     sale.quantity = *quantity;
     sale.unitPrice = *price;
-    sale.description = args.words.join(QLatin1Char(' '));
     sale.oneLineDescription = !args.has(QStringLiteral("--full"));
-    sale.code = args.value(QStringLiteral("--code"));
-    sale.unit = args.has(QStringLiteral("--unit")) ? args.value(QStringLiteral("--unit"))
-                                                   : QStringLiteral("pc");
     sale.inmetroLegend = args.has(QStringLiteral("--legend"));
     if (args.has(QStringLiteral("--round")) && args.has(QStringLiteral("--truncate"))) {
         return usage(cli, QStringLiteral("use --round ou --truncate, não os dois"));
@@ -264,18 +274,30 @@ std::optional<std::string> method(CliContext& cli, const QString& name) {
 }
 
 int pay(CliContext& cli, const CouponArguments& args) {
+    const QString text = args.value(QStringLiteral("--text"));
+    if (const QString problem = paymentTextProblem(text); !problem.isEmpty()) {
+        return usage(cli, problem);
+    }
     const auto code = method(cli, args.words[0]);
     const auto value = code ? amount(cli, args.words[1], 2, 12, "valor") : std::nullopt;
     if (!value) {
         return ExitUsage;
     }
     CmdKR11::Balance balance;
-    const StepResult step =
-        payStep(cli.session.printer.link, *code, *value, args.value(QStringLiteral("--text")), balance);
+    const StepResult step = payStep(cli.session.printer.link, *code, *value, text, balance);
     if (step == StepResult::Accepted) {
         cli.out << "Saldo: " << balance.sign << amountText(balance.digits) << '\n';
     }
     return result(step);
+}
+
+// The printer takes the first kDocumentTextLimit bytes of a free text: say so when more were
+// given (a checked text has one byte a character).
+void warnIfCut(CliContext& cli, const QString& text) {
+    if (static_cast<std::size_t>(text.size()) > kDocumentTextLimit) {
+        cli.session.messages.notice(
+            QStringLiteral("texto cortado em %1 bytes").arg(kDocumentTextLimit));
+    }
 }
 
 // Each "--text" or "--message" is one line of a free text.
@@ -284,17 +306,27 @@ QString lines(const CouponArguments& args, const QString& option) {
 }
 
 int reverse(CliContext& cli, const CouponArguments& args) {
+    const QString text = lines(args, QStringLiteral("--text"));
+    if (const QString problem = paymentTextProblem(text); !problem.isEmpty()) {
+        return usage(cli, problem);
+    }
+    warnIfCut(cli, text);
     const auto cancelled = method(cli, args.words[0]);
     const auto replacement = cancelled ? method(cli, args.words[1]) : std::nullopt;
     const auto value = replacement ? amount(cli, args.words[2], 2, 12, "valor") : std::nullopt;
     if (!value) {
         return ExitUsage;
     }
-    return result(reversePaymentStep(cli.session.printer.link, *cancelled, *replacement, *value,
-                                     lines(args, QStringLiteral("--text"))));
+    return result(
+        reversePaymentStep(cli.session.printer.link, *cancelled, *replacement, *value, text));
 }
 
 int close(CliContext& cli, const CouponArguments& args) {
+    const QString message = lines(args, QStringLiteral("--message"));
+    if (const QString problem = closingMessageProblem(message); !problem.isEmpty()) {
+        return usage(cli, problem);
+    }
+    warnIfCut(cli, message);
     int bitmap = CmdKR11::kNoPromotionalBitmap;
     if (args.has(QStringLiteral("--bitmap"))) {
         bool ok = false;
@@ -303,8 +335,8 @@ int close(CliContext& cli, const CouponArguments& args) {
             return usage(cli, QStringLiteral("--bitmap aceita de 1 a 5"));
         }
     }
-    return result(closeStep(cli.session.printer.link, args.has(QStringLiteral("--additional")), bitmap,
-                            lines(args, QStringLiteral("--message"))));
+    return result(closeStep(cli.session.printer.link, args.has(QStringLiteral("--additional")),
+                            bitmap, message));
 }
 
 const std::vector<Subcommand>& subcommands() {
