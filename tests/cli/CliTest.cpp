@@ -130,12 +130,13 @@ TEST_F(Cli, StatusWithGarbageOrMissingRegistersExitsWithOne) {
 // printer answered.
 TEST_F(Cli, TraceThatCannotBeWrittenExitsWithOne) {
     ScriptedPeer peer([](const Bytes& frame) { return printer(frame); });
-    const CliRun result = run({"--trace", "/dev/full", "--port",
-                               QString::fromStdString(peer.devicePath()), "--speed", "9600",
-                               "register", "082"});
+    const CliRun result =
+        run({"--trace", "/dev/full", "--port", QString::fromStdString(peer.devicePath()), "--speed",
+             "9600", "register", "082"});
     EXPECT_EQ(result.exit, 1);
-    EXPECT_EQ(messages.errors(), QStringList{QStringLiteral("Não foi possível gravar o arquivo\r\n"
-                                                            "/dev/full\r\nNo space left on device")});
+    EXPECT_EQ(messages.errors(),
+              QStringList{QStringLiteral("Não foi possível gravar o arquivo\r\n"
+                                         "/dev/full\r\nNo space left on device")});
 }
 
 TEST_F(Cli, DetectIdentifiesThePrinter) {

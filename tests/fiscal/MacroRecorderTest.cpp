@@ -90,7 +90,8 @@ TEST_F(MacroRecorderTest, ARecordingThatCannotBeSavedStops) {
     EXPECT_FALSE(recorder.isOpen());
     ASSERT_EQ(rig.messages.errors().size(), 1);
     EXPECT_TRUE(rig.messages.errors()[0].startsWith(
-        QStringLiteral("Não foi possível gravar o arquivo\r\n") + inFolder + QStringLiteral("\r\n")))
+        QStringLiteral("Não foi possível gravar o arquivo\r\n") + inFolder +
+        QStringLiteral("\r\n")))
         << rig.messages.errors()[0].toStdString();
     xReading();
     recorder.stop();
