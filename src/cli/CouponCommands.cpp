@@ -127,19 +127,28 @@ std::optional<std::string> amount(CliContext& cli, const QString& text, int deci
     return digits;
 }
 
+// The consumer data the options give; none when no consumer option was given.
+std::optional<ConsumerFields> consumerOf(const CouponArguments& args) {
+    if (!args.has(QStringLiteral("--cpf")) && !args.has(QStringLiteral("--name")) &&
+        !args.has(QStringLiteral("--address"))) {
+        return std::nullopt;
+    }
+    return ConsumerFields{args.value(QStringLiteral("--cpf")), args.value(QStringLiteral("--name")),
+                          args.value(QStringLiteral("--address"))};
+}
+
+// A sale with the texts the words and options give.
+SaleRequest saleTextsOf(const CouponArguments& args) {
+    SaleRequest sale;
+    sale.description = args.words.join(QLatin1Char(' '));
+    sale.code = args.value(QStringLiteral("--code"));
+    sale.unit = args.has(QStringLiteral("--unit")) ? args.value(QStringLiteral("--unit"))
+                                                   : QStringLiteral("pc");
+    return sale;
+}
+
 int open(CliContext& cli, const CouponArguments& args) {
-    std::optional<ConsumerFields> consumer;
-    if (args.has(QStringLiteral("--cpf")) || args.has(QStringLiteral("--name")) ||
-        args.has(QStringLiteral("--address"))) {
-        consumer = ConsumerFields{args.value(QStringLiteral("--cpf")),
-                                  args.value(QStringLiteral("--name")),
-                                  args.value(QStringLiteral("--address"))};
-    }
-    if (consumer) {
-        if (const QString problem = textProblem(*consumer); !problem.isEmpty()) {
-            return usage(cli, problem);
-        }
-    }
+    const std::optional<ConsumerFields> consumer = consumerOf(args);
     const auto mode = args.has(QStringLiteral("--cnf")) ? CmdKR11::OpeningMode::NonFiscalCoupon
                                                         : CmdKR11::OpeningMode::FiscalCoupon;
     std::string coo;
@@ -151,15 +160,7 @@ int open(CliContext& cli, const CouponArguments& args) {
 }
 
 int sell(CliContext& cli, const CouponArguments& args) {
-    SaleRequest sale;
-    sale.description = args.words.join(QLatin1Char(' '));
-    sale.code = args.value(QStringLiteral("--code"));
-    sale.unit = args.has(QStringLiteral("--unit")) ? args.value(QStringLiteral("--unit"))
-                                                   : QStringLiteral("pc");
-    // Refused before the printer's tables are read: nothing goes out for a text it cannot take.
-    if (const QString problem = textProblem(sale); !problem.isEmpty()) {
-        return usage(cli, problem);
-    }
+    SaleRequest sale = saleTextsOf(args);
     const FiscalTableLists lists = tables(cli);
     const bool iss = args.has(QStringLiteral("--iss"));
     const CodedList& taxes = iss ? lists.iss : lists.icms;
@@ -275,9 +276,6 @@ std::optional<std::string> method(CliContext& cli, const QString& name) {
 
 int pay(CliContext& cli, const CouponArguments& args) {
     const QString text = args.value(QStringLiteral("--text"));
-    if (const QString problem = paymentTextProblem(text); !problem.isEmpty()) {
-        return usage(cli, problem);
-    }
     const auto code = method(cli, args.words[0]);
     const auto value = code ? amount(cli, args.words[1], 2, 12, "valor") : std::nullopt;
     if (!value) {
@@ -307,9 +305,6 @@ QString lines(const CouponArguments& args, const QString& option) {
 
 int reverse(CliContext& cli, const CouponArguments& args) {
     const QString text = lines(args, QStringLiteral("--text"));
-    if (const QString problem = paymentTextProblem(text); !problem.isEmpty()) {
-        return usage(cli, problem);
-    }
     warnIfCut(cli, text);
     const auto cancelled = method(cli, args.words[0]);
     const auto replacement = cancelled ? method(cli, args.words[1]) : std::nullopt;
@@ -323,9 +318,6 @@ int reverse(CliContext& cli, const CouponArguments& args) {
 
 int close(CliContext& cli, const CouponArguments& args) {
     const QString message = lines(args, QStringLiteral("--message"));
-    if (const QString problem = closingMessageProblem(message); !problem.isEmpty()) {
-        return usage(cli, problem);
-    }
     warnIfCut(cli, message);
     int bitmap = CmdKR11::kNoPromotionalBitmap;
     if (args.has(QStringLiteral("--bitmap"))) {
@@ -410,6 +402,29 @@ const Subcommand* findSubcommand(const QStringList& args) {
     return nullptr;
 }
 
+// The first text of the subcommand that the frames cannot carry, with the reason; checked
+// before the port is opened, so that nothing at all goes out for it.
+QString textProblemOf(const Subcommand& sub, const CouponArguments& args) {
+    const QLatin1String name(sub.name);
+    if (name == QLatin1String("open")) {
+        const std::optional<ConsumerFields> consumer = consumerOf(args);
+        return consumer ? textProblem(*consumer) : QString();
+    }
+    if (name == QLatin1String("sell")) {
+        return textProblem(saleTextsOf(args));
+    }
+    if (name == QLatin1String("pay")) {
+        return paymentTextProblem(args.value(QStringLiteral("--text")));
+    }
+    if (name == QLatin1String("reverse")) {
+        return paymentTextProblem(lines(args, QStringLiteral("--text")));
+    }
+    if (name == QLatin1String("close")) {
+        return closingMessageProblem(lines(args, QStringLiteral("--message")));
+    }
+    return {};
+}
+
 std::optional<CouponArguments> parse(const Subcommand& sub, const QStringList& args, QString& why) {
     auto parsed = parseCouponArguments(args.mid(1), sub.valued, sub.flags, why);
     if (parsed && (parsed->words.size() < sub.minWords || parsed->words.size() > sub.maxWords)) {
@@ -420,6 +435,12 @@ std::optional<CouponArguments> parse(const Subcommand& sub, const QStringList& a
         !parsed->has(QStringLiteral("--price"))) {
         why = QStringLiteral("uso: coupon %1").arg(QString::fromUtf8(sub.usage));
         return std::nullopt;
+    }
+    if (parsed) {
+        why = textProblemOf(sub, *parsed);
+        if (!why.isEmpty()) {
+            return std::nullopt;
+        }
     }
     return parsed;
 }
