@@ -21,11 +21,12 @@ struct CliRun {
 
 class Cli : public ::testing::Test {
   protected:
-    CliRun run(const QStringList& arguments) {
+    // `clock` runs the printer's time-outs; none: real time.
+    CliRun run(const QStringList& arguments, Clock* clock = nullptr) {
         CliRun result;
         QTextStream out(&result.out);
         QTextStream err(&result.err);
-        CliEnvironment environment{out, err, settings, nullptr, &messages};
+        CliEnvironment environment{out, err, settings, nullptr, &messages, clock};
         result.exit = runCli(arguments, environment);
         return result;
     }
@@ -93,7 +94,8 @@ TEST_F(Cli, SilentPrinterExitsWithOne) {
     };
     for (const auto& [arguments, message] : cases) {
         messages.clear();
-        EXPECT_EQ(run(arguments).exit, 1);
+        ScaledClock clock(20);  // the time-outs of the silent printer
+        EXPECT_EQ(run(arguments, &clock).exit, 1);
         EXPECT_EQ(messages.errors(), QStringList{message});
     }
 }
@@ -112,16 +114,11 @@ TEST_F(Cli, StatusWithGarbageOrMissingRegistersExitsWithOne) {
         ScriptedPeer peer(answer);
         messages.clear();
         ScaledClock clock(20);  // the silent register's time-out
-        QString out;
-        QTextStream outStream(&out);
-        QString errors;
-        QTextStream err(&errors);
-        CliEnvironment environment{outStream, err, settings, nullptr, &messages, &clock};
-        const int exit = runCli(
-            {"--port", QString::fromStdString(peer.devicePath()), "--speed", "9600", "status"},
-            environment);
-        EXPECT_EQ(exit, 1) << what;
-        EXPECT_EQ(out, QString()) << what;
+        const CliRun result =
+            run({"--port", QString::fromStdString(peer.devicePath()), "--speed", "9600", "status"},
+                &clock);
+        EXPECT_EQ(result.exit, 1) << what;
+        EXPECT_EQ(result.out, QString()) << what;
         EXPECT_EQ(messages.errors(), QStringList{QStringLiteral("ERRO DE COMUNICAÇÃO!")}) << what;
     }
 }
