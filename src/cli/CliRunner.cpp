@@ -183,6 +183,11 @@ int runCli(const QStringList& arguments, CliEnvironment& environment) {
     session.printer.link.ClosePort();
     if (trace) {
         session.printer.link.removeObserver(trace.get());
+        // A trace that could not be written is no trace: the run fails with the reason.
+        if (const QString failure = trace->failure(); !failure.isEmpty()) {
+            messages.error(failure);
+            return ExitRefused;
+        }
     }
     return exitCode;
 }

@@ -7,7 +7,6 @@
 //   toolkr-cli --port COM1 --speed 9600 coupon pay Dinheiro 10,00
 //   toolkr-cli --port COM1 --speed 9600 coupon close --message "Volte sempre!"
 
-#include "session/Session.h"
 #include "cli/CliCommand.h"
 #include "cli/CouponArguments.h"
 #include "fiscal/ClosingCommands.h"
@@ -16,6 +15,8 @@
 #include "fiscal/LoadFiscalTables.h"
 #include "fiscal/PrinterText.h"
 #include "fiscal/TotalizeCommands.h"
+#include "platform/Messages.h"
+#include "session/Session.h"
 
 #include <QRegularExpression>
 
@@ -126,14 +127,28 @@ std::optional<std::string> amount(CliContext& cli, const QString& text, int deci
     return digits;
 }
 
-int open(CliContext& cli, const CouponArguments& args) {
-    std::optional<ConsumerFields> consumer;
-    if (args.has(QStringLiteral("--cpf")) || args.has(QStringLiteral("--name")) ||
-        args.has(QStringLiteral("--address"))) {
-        consumer = ConsumerFields{args.value(QStringLiteral("--cpf")),
-                                  args.value(QStringLiteral("--name")),
-                                  args.value(QStringLiteral("--address"))};
+// The consumer data the options give; none when no consumer option was given.
+std::optional<ConsumerFields> consumerOf(const CouponArguments& args) {
+    if (!args.has(QStringLiteral("--cpf")) && !args.has(QStringLiteral("--name")) &&
+        !args.has(QStringLiteral("--address"))) {
+        return std::nullopt;
     }
+    return ConsumerFields{args.value(QStringLiteral("--cpf")), args.value(QStringLiteral("--name")),
+                          args.value(QStringLiteral("--address"))};
+}
+
+// A sale with the texts the words and options give.
+SaleRequest saleTextsOf(const CouponArguments& args) {
+    SaleRequest sale;
+    sale.description = args.words.join(QLatin1Char(' '));
+    sale.code = args.value(QStringLiteral("--code"));
+    sale.unit = args.has(QStringLiteral("--unit")) ? args.value(QStringLiteral("--unit"))
+                                                   : QStringLiteral("pc");
+    return sale;
+}
+
+int open(CliContext& cli, const CouponArguments& args) {
+    const std::optional<ConsumerFields> consumer = consumerOf(args);
     const auto mode = args.has(QStringLiteral("--cnf")) ? CmdKR11::OpeningMode::NonFiscalCoupon
                                                         : CmdKR11::OpeningMode::FiscalCoupon;
     std::string coo;
@@ -145,6 +160,7 @@ int open(CliContext& cli, const CouponArguments& args) {
 }
 
 int sell(CliContext& cli, const CouponArguments& args) {
+    SaleRequest sale = saleTextsOf(args);
     const FiscalTableLists lists = tables(cli);
     const bool iss = args.has(QStringLiteral("--iss"));
     const CodedList& taxes = iss ? lists.iss : lists.icms;
@@ -154,7 +170,6 @@ int sell(CliContext& cli, const CouponArguments& args) {
     if (!taxCode) {
         return ExitUsage;
     }
-    SaleRequest sale;
     sale.taxCode = *taxCode;
     int quantityDecimals = lists.quantityDecimals();
     if (args.has(QStringLiteral("--qty-decimals"))) {
@@ -177,11 +192,7 @@ int sell(CliContext& cli, const CouponArguments& args) {
     }
     sale.quantity = *quantity;
     sale.unitPrice = *price;
-    sale.description = args.words.join(QLatin1Char(' '));
     sale.oneLineDescription = !args.has(QStringLiteral("--full"));
-    sale.code = args.value(QStringLiteral("--code"));
-    sale.unit = args.has(QStringLiteral("--unit")) ? args.value(QStringLiteral("--unit"))
-                                                   : QStringLiteral("pc");
     sale.inmetroLegend = args.has(QStringLiteral("--legend"));
     if (args.has(QStringLiteral("--round")) && args.has(QStringLiteral("--truncate"))) {
         return usage(cli, QStringLiteral("use --round ou --truncate, não os dois"));
@@ -264,18 +275,27 @@ std::optional<std::string> method(CliContext& cli, const QString& name) {
 }
 
 int pay(CliContext& cli, const CouponArguments& args) {
+    const QString text = args.value(QStringLiteral("--text"));
     const auto code = method(cli, args.words[0]);
     const auto value = code ? amount(cli, args.words[1], 2, 12, "valor") : std::nullopt;
     if (!value) {
         return ExitUsage;
     }
     CmdKR11::Balance balance;
-    const StepResult step =
-        payStep(cli.session.printer.link, *code, *value, args.value(QStringLiteral("--text")), balance);
+    const StepResult step = payStep(cli.session.printer.link, *code, *value, text, balance);
     if (step == StepResult::Accepted) {
         cli.out << "Saldo: " << balance.sign << amountText(balance.digits) << '\n';
     }
     return result(step);
+}
+
+// The printer takes the first kDocumentTextLimit bytes of a free text: say so when more were
+// given (a checked text has one byte a character).
+void warnIfCut(CliContext& cli, const QString& text) {
+    if (static_cast<std::size_t>(text.size()) > kDocumentTextLimit) {
+        cli.session.messages.notice(
+            QStringLiteral("texto cortado em %1 bytes").arg(kDocumentTextLimit));
+    }
 }
 
 // Each "--text" or "--message" is one line of a free text.
@@ -284,17 +304,21 @@ QString lines(const CouponArguments& args, const QString& option) {
 }
 
 int reverse(CliContext& cli, const CouponArguments& args) {
+    const QString text = lines(args, QStringLiteral("--text"));
+    warnIfCut(cli, text);
     const auto cancelled = method(cli, args.words[0]);
     const auto replacement = cancelled ? method(cli, args.words[1]) : std::nullopt;
     const auto value = replacement ? amount(cli, args.words[2], 2, 12, "valor") : std::nullopt;
     if (!value) {
         return ExitUsage;
     }
-    return result(reversePaymentStep(cli.session.printer.link, *cancelled, *replacement, *value,
-                                     lines(args, QStringLiteral("--text"))));
+    return result(
+        reversePaymentStep(cli.session.printer.link, *cancelled, *replacement, *value, text));
 }
 
 int close(CliContext& cli, const CouponArguments& args) {
+    const QString message = lines(args, QStringLiteral("--message"));
+    warnIfCut(cli, message);
     int bitmap = CmdKR11::kNoPromotionalBitmap;
     if (args.has(QStringLiteral("--bitmap"))) {
         bool ok = false;
@@ -303,8 +327,8 @@ int close(CliContext& cli, const CouponArguments& args) {
             return usage(cli, QStringLiteral("--bitmap aceita de 1 a 5"));
         }
     }
-    return result(closeStep(cli.session.printer.link, args.has(QStringLiteral("--additional")), bitmap,
-                            lines(args, QStringLiteral("--message"))));
+    return result(closeStep(cli.session.printer.link, args.has(QStringLiteral("--additional")),
+                            bitmap, message));
 }
 
 const std::vector<Subcommand>& subcommands() {
@@ -378,6 +402,29 @@ const Subcommand* findSubcommand(const QStringList& args) {
     return nullptr;
 }
 
+// The first text of the subcommand that the frames cannot carry, with the reason; checked
+// before the port is opened, so that nothing at all goes out for it.
+QString textProblemOf(const Subcommand& sub, const CouponArguments& args) {
+    const QLatin1String name(sub.name);
+    if (name == QLatin1String("open")) {
+        const std::optional<ConsumerFields> consumer = consumerOf(args);
+        return consumer ? textProblem(*consumer) : QString();
+    }
+    if (name == QLatin1String("sell")) {
+        return textProblem(saleTextsOf(args));
+    }
+    if (name == QLatin1String("pay")) {
+        return paymentTextProblem(args.value(QStringLiteral("--text")));
+    }
+    if (name == QLatin1String("reverse")) {
+        return paymentTextProblem(lines(args, QStringLiteral("--text")));
+    }
+    if (name == QLatin1String("close")) {
+        return closingMessageProblem(lines(args, QStringLiteral("--message")));
+    }
+    return {};
+}
+
 std::optional<CouponArguments> parse(const Subcommand& sub, const QStringList& args, QString& why) {
     auto parsed = parseCouponArguments(args.mid(1), sub.valued, sub.flags, why);
     if (parsed && (parsed->words.size() < sub.minWords || parsed->words.size() > sub.maxWords)) {
@@ -388,6 +435,12 @@ std::optional<CouponArguments> parse(const Subcommand& sub, const QStringList& a
         !parsed->has(QStringLiteral("--price"))) {
         why = QStringLiteral("uso: coupon %1").arg(QString::fromUtf8(sub.usage));
         return std::nullopt;
+    }
+    if (parsed) {
+        why = textProblemOf(sub, *parsed);
+        if (!why.isEmpty()) {
+            return std::nullopt;
+        }
     }
     return parsed;
 }

@@ -1,12 +1,12 @@
 // Commands on registers, status, speed and the X reading.
 
-#include "session/Session.h"
-#include "detection/StatusReading.h"
 #include "cli/CliCommand.h"
+#include "detection/StatusReading.h"
 #include "link/CmdKR11.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/Messages.h"
+#include "session/Session.h"
 
 #include <QRegularExpression>
 
@@ -24,8 +24,14 @@ bool checkRegister(const QStringList& args, QTextStream& err) {
 }
 
 int readRegister(CliContext& cli, const QStringList& args) {
-    const std::string text = CmdKR11::ReadRegister(cli.session.printer.link, args[0].toStdString());
-    cli.out << fromCp1252(text) << '\n';
+    QString problem;
+    const std::optional<std::string> text =
+        CmdKR11::ReadRegisterChecked(cli.session.printer.link, args[0].toStdString(), problem);
+    if (!text) {
+        cli.session.messages.error(problem);
+        return ExitRefused;
+    }
+    cli.out << fromCp1252(*text) << '\n';
     return ExitOk;
 }
 
@@ -33,7 +39,8 @@ int readRegister(CliContext& cli, const QStringList& args) {
 // the last fiscal-memory record and the taxpayer's registers.
 int status(CliContext& cli, const QStringList&) {
     const StatusReading reading = ReadFiscalStatus(cli.session.printer.link);
-    if (!reading.answered) {
+    // A printer silent midway would print the filler "9" as a CNPJ: no made-up values.
+    if (!reading.answered || !reading.complete) {
         cli.session.messages.error(QStringLiteral("ERRO DE COMUNICAÇÃO!"));
         return ExitRefused;
     }
@@ -77,7 +84,8 @@ bool checkSpeed(const QStringList& args, QTextStream& err) {
 }
 
 int speed(CliContext& cli, const QStringList& args) {
-    return CmdKR11::ChangePrinterSpeed(cli.session.printer.link, args[0].toInt()) ? ExitOk : ExitRefused;
+    return CmdKR11::ChangePrinterSpeed(cli.session.printer.link, args[0].toInt()) ? ExitOk
+                                                                                  : ExitRefused;
 }
 
 bool noArguments(const QStringList& args, QTextStream& err) {

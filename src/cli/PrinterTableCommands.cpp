@@ -1,11 +1,11 @@
 // Commands on the printer's tables: tax rates, payment methods, report and totalizer names.
 
-#include "session/Session.h"
 #include "cli/CliCommand.h"
 #include "config/TableInput.h"
 #include "config/TableOperations.h"
 #include "config/TableSheet.h"
 #include "platform/Messages.h"
+#include "session/Session.h"
 
 namespace toolkr {
 
@@ -60,7 +60,7 @@ bool checkNumber(const QString& number, int last, QTextStream& err) {
 
 bool checkName(const QString& name, QTextStream& err) {
     QString problem;
-    const std::optional<std::string> bytes = encodeForPrinter(name, problem);
+    const std::optional<std::string> bytes = encodeTableName(name, problem);
     return valueOk(bytes ? tableNameProblem(*bytes) : problem, err);
 }
 

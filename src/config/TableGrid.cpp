@@ -121,7 +121,7 @@ void TableCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         return;
     }
     QString problem;
-    if (!encodeForPrinter(typed, problem)) {
+    if (!encodeTableName(typed, problem)) {
         // The box waits until the editor has closed: the cell keeps its old name.
         postToWindowThread([&messages = messages_, problem] { messages.error(problem); });
         return;

@@ -1,6 +1,7 @@
 #include "config/TableInput.h"
 
 #include "config/TableCommands.h"
+#include "link/FieldText.h"
 #include "platform/Cp1252.h"
 
 #include <algorithm>
@@ -53,14 +54,13 @@ std::string rateCharacters(const QString& typed) {
     return rate.toStdString();
 }
 
-std::optional<std::string> encodeForPrinter(const QString& text, QString& problem) {
-    std::optional<std::string> bytes = toCp1252(text);
-    if (!bytes) {
-        const std::optional<QChar> bad = firstUnencodable(text);
-        problem = QStringLiteral("O caractere \"%1\" não pode ser enviado à impressora.")
-                      .arg(bad ? QString(*bad) : QString());
+std::optional<std::string> encodeTableName(const QString& text, QString& problem) {
+    FieldText name = encodeFieldText(text, QStringLiteral("Descrição"));
+    if (!name.ok()) {
+        problem = name.problem;
+        return std::nullopt;
     }
-    return bytes;
+    return std::move(name.bytes);
 }
 
 }  // namespace toolkr

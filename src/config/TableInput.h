@@ -20,7 +20,7 @@ QString tableNameProblem(std::string_view name);
 
 // The rate characters of a typed rate: "18,00%", "18,00" and "1800" all give "1800".
 std::string rateCharacters(const QString& typed);
-// The typed text as Windows-1252 bytes, or the reason it cannot be sent.
-std::optional<std::string> encodeForPrinter(const QString& text, QString& problem);
+// A typed entry name as the printer's bytes, or the reason it cannot go into a frame.
+std::optional<std::string> encodeTableName(const QString& text, QString& problem);
 
 }  // namespace toolkr

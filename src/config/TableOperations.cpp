@@ -1,10 +1,10 @@
 #include "config/TableOperations.h"
 
-#include "session/Session.h"
 #include "config/TableCommands.h"
 #include "config/TableInput.h"
 #include "link/LinkTurn.h"
 #include "platform/Messages.h"
+#include "session/Session.h"
 
 namespace toolkr {
 
@@ -23,7 +23,7 @@ std::optional<LinkTurn> prepare(Session& session, const QString& numberText, int
     number = numberText.trimmed().toStdString();
     QString problem = tableNumberProblem(number, last);
     if (problem.isEmpty() && nameText != nullptr) {
-        if (std::optional<std::string> bytes = encodeForPrinter(*nameText, problem)) {
+        if (std::optional<std::string> bytes = encodeTableName(*nameText, problem)) {
             *name = std::move(*bytes);
             problem = tableNameProblem(*name);
         }

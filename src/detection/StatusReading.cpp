@@ -56,8 +56,20 @@ QString fiscalRecordDateText(std::string_view registerText) {
 
 namespace {
 
-QString registerPrefix(Link& link, std::string_view number, std::size_t length) {
-    const std::string text = CmdKR11::ReadRegister(link, number);
+// A register's text; a silent printer's filler "9" stands in for one that did not come whole,
+// as the window shows it, and `complete` drops. After one such register the others are not
+// asked for: a printer gone silent would cost a time-out each.
+std::string registerText(Link& link, std::string_view number, bool& complete) {
+    if (!complete) {
+        return "9";
+    }
+    QString problem;
+    const std::optional<std::string> text = CmdKR11::ReadRegisterChecked(link, number, problem);
+    complete = complete && text.has_value();
+    return text.value_or("9");
+}
+
+QString prefix(const std::string& text, std::size_t length) {
     return fromCp1252(std::string_view(text).substr(0, length));
 }
 
@@ -74,10 +86,11 @@ StatusReading ReadFiscalStatus(Link& link) {
     }
     reading.answered = true;
     reading.lamps = statusLamps(reading.nibbles);
-    reading.lastFiscalRecord = fiscalRecordDateText(CmdKR11::ReadRegister(link, "075"));
-    reading.cnpj = registerPrefix(link, "090", 18);
-    reading.ie = registerPrefix(link, "091", 20);
-    reading.im = registerPrefix(link, "092", 20);
+    reading.complete = true;
+    reading.lastFiscalRecord = fiscalRecordDateText(registerText(link, "075", reading.complete));
+    reading.cnpj = prefix(registerText(link, "090", reading.complete), 18);
+    reading.ie = prefix(registerText(link, "091", reading.complete), 20);
+    reading.im = prefix(registerText(link, "092", reading.complete), 20);
     return reading;
 }
 

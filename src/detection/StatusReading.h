@@ -39,6 +39,8 @@ QString fiscalRecordDateText(std::string_view registerText);
 // Everything the status window shows, read once.
 struct StatusReading {
     bool answered = false;  // false: no status answer came, nothing else was read
+    // false: a register's answer did not come whole; it reads "9", the silent printer's filler
+    bool complete = false;
     StatusNibbles nibbles{};
     std::array<bool, kStatusLamps.size()> lamps{};
     QString lastFiscalRecord;  // register 075

@@ -28,7 +28,62 @@ std::optional<char> openDocument(Link& link, const QString& noDocument,
     return kind;
 }
 
+std::optional<CmdKR11::ConsumerData> consumerData(const ConsumerFields& consumer,
+                                                  QString& problem) {
+    const FieldText fields[] = {encodeFieldText(consumer.cpfCnpj, QStringLiteral("CPF/CNPJ")),
+                                encodeFieldText(consumer.name, QStringLiteral("Nome")),
+                                encodeFieldText(consumer.address, QStringLiteral("Endereço"))};
+    for (const FieldText& field : fields) {
+        if (!field.ok()) {
+            problem = field.problem;
+            return std::nullopt;
+        }
+    }
+    return CmdKR11::ConsumerData{fields[0].bytes, fields[1].bytes, fields[2].bytes};
+}
+
+// The sale's texts into `item`; false with the reason when one cannot be sent.
+bool saleTexts(const SaleRequest& sale, CmdKR11::SaleItem& item, QString& problem) {
+    const FieldText fields[] = {encodeFieldText(sale.code, QStringLiteral("Código")),
+                                encodeFieldText(sale.unit, QStringLiteral("Unidade")),
+                                encodeFieldText(sale.description, QStringLiteral("Descrição"))};
+    for (const FieldText& field : fields) {
+        if (!field.ok()) {
+            problem = field.problem;
+            return false;
+        }
+    }
+    item.code = fields[0].bytes;
+    item.unit = fields[1].bytes;
+    item.description = fields[2].bytes;
+    return true;
+}
+
+const QString kPaymentTextField = QStringLiteral("Texto");
+const QString kMessageField = QStringLiteral("Mensagem");
+
 }  // namespace
+
+QString textProblem(const ConsumerFields& consumer) {
+    QString problem;
+    consumerData(consumer, problem);
+    return problem;
+}
+
+QString textProblem(const SaleRequest& sale) {
+    CmdKR11::SaleItem item;
+    QString problem;
+    saleTexts(sale, item, problem);
+    return problem;
+}
+
+QString paymentTextProblem(const QString& text) {
+    return encodeFieldText(text, kPaymentTextField, LineBreaks::Allowed).problem;
+}
+
+QString closingMessageProblem(const QString& message) {
+    return encodeFieldText(message, kMessageField, LineBreaks::Allowed).problem;
+}
 
 std::optional<LinkTurn> printerReady(Link& link) {
     if (!link.printer().connected()) {
@@ -54,28 +109,24 @@ std::optional<std::string> chosenCode(Messages& messages, const CodedList& list,
 
 StepResult openCouponStep(Link& link, CmdKR11::OpeningMode mode,
                           const std::optional<ConsumerFields>& consumer, std::string& coo) {
+    CmdKR11::ConsumerData data;
+    if (consumer) {
+        QString problem;
+        const std::optional<CmdKR11::ConsumerData> given = consumerData(*consumer, problem);
+        if (!given) {
+            link.messages().error(problem);
+            return StepResult::NotSent;
+        }
+        data = *given;
+    }
     const std::optional<LinkTurn> turn = printerReady(link);
     if (!turn) {
         return StepResult::NotSent;
-    }
-    CmdKR11::ConsumerData data;
-    if (consumer) {
-        const auto cpfCnpj = printerText(link.messages(), consumer->cpfCnpj);
-        const auto name = cpfCnpj ? printerText(link.messages(), consumer->name) : std::nullopt;
-        const auto address = name ? printerText(link.messages(), consumer->address) : std::nullopt;
-        if (!address) {
-            return StepResult::NotSent;
-        }
-        data = {*cpfCnpj, *name, *address};
     }
     return sent(CmdKR11::OpenCoupon(link, mode, data, coo));
 }
 
 StepResult sellItemStep(Link& link, const SaleRequest& sale) {
-    const std::optional<LinkTurn> turn = printerReady(link);
-    if (!turn) {
-        return StepResult::NotSent;
-    }
     CmdKR11::SaleItem item{sale.taxCode,
                            sale.quantity,
                            sale.unitPrice,
@@ -84,15 +135,14 @@ StepResult sellItemStep(Link& link, const SaleRequest& sale) {
                            {},
                            {},
                            {}};
-    const auto code = printerText(link.messages(), sale.code);
-    const auto unit = code ? printerText(link.messages(), sale.unit) : std::nullopt;
-    const auto description = unit ? printerText(link.messages(), sale.description) : std::nullopt;
-    if (!description) {
+    if (QString problem; !saleTexts(sale, item, problem)) {
+        link.messages().error(problem);
         return StepResult::NotSent;
     }
-    item.code = *code;
-    item.unit = *unit;
-    item.description = *description;
+    const std::optional<LinkTurn> turn = printerReady(link);
+    if (!turn) {
+        return StepResult::NotSent;
+    }
 
     if (sale.inmetroLegend && !CmdKR11::SetInmetroLegend(link)) {
         return StepResult::Refused;
@@ -165,6 +215,10 @@ StepResult totalizeStep(Link& link, const Adjustment& adjustment, std::string& s
 
 StepResult payStep(Link& link, const std::string& method, const std::string& value,
                    const QString& text, CmdKR11::Balance& balance) {
+    const auto bytes = printerText(link.messages(), text, kPaymentTextField, LineBreaks::Allowed);
+    if (!bytes) {
+        return StepResult::NotSent;
+    }
     const std::optional<LinkTurn> turn = printerReady(link);
     if (!turn) {
         return StepResult::NotSent;
@@ -174,28 +228,28 @@ StepResult payStep(Link& link, const std::string& method, const std::string& val
     if (!kind) {
         return StepResult::NotSent;
     }
-    const auto bytes = printerText(link.messages(), text);
-    if (!bytes) {
-        return StepResult::NotSent;
-    }
     return sent(CmdKR11::Pay(link, method, value, *bytes, *kind == kNonFiscalDocument, balance));
 }
 
 StepResult reversePaymentStep(Link& link, const std::string& cancelled,
                               const std::string& replacement, const std::string& value,
                               const QString& text) {
-    const std::optional<LinkTurn> turn = printerReady(link);
-    if (!turn) {
+    const auto bytes = printerText(link.messages(), text, kPaymentTextField, LineBreaks::Allowed);
+    if (!bytes) {
         return StepResult::NotSent;
     }
-    const auto bytes = printerText(link.messages(), text);
-    if (!bytes) {
+    const std::optional<LinkTurn> turn = printerReady(link);
+    if (!turn) {
         return StepResult::NotSent;
     }
     return sent(CmdKR11::ReversePayment(link, cancelled, replacement, value, *bytes));
 }
 
 StepResult closeStep(Link& link, bool additionalCoupon, int bitmap, const QString& message) {
+    const auto bytes = printerText(link.messages(), message, kMessageField, LineBreaks::Allowed);
+    if (!bytes) {
+        return StepResult::NotSent;
+    }
     const std::optional<LinkTurn> turn = printerReady(link);
     if (!turn) {
         return StepResult::NotSent;
@@ -203,10 +257,6 @@ StepResult closeStep(Link& link, bool additionalCoupon, int bitmap, const QStrin
     const std::optional<char> kind =
         openDocument(link, QStringLiteral("Não existe documento a finalizar!"));
     if (!kind) {
-        return StepResult::NotSent;
-    }
-    const auto bytes = printerText(link.messages(), message);
-    if (!bytes) {
         return StepResult::NotSent;
     }
     if (*kind == '1' || *kind == '5') {

@@ -8,9 +8,9 @@
 // their controls to these values.
 
 #include "fiscal/Adjustment.h"
-#include "session/FiscalTables.h"
 #include "fiscal/OpeningCommands.h"
 #include "fiscal/PaymentCommands.h"
+#include "session/FiscalTables.h"
 
 #include <QString>
 
@@ -40,6 +40,15 @@ struct ConsumerFields {
     QString name;
     QString address;
 };
+
+// The first text of a step that cannot go into a frame, with the reason naming the field and
+// the character; empty when all can. The steps refuse such a text before anything is sent;
+// the command line refuses it as wrong usage.
+QString textProblem(const ConsumerFields& consumer);
+struct SaleRequest;
+QString textProblem(const SaleRequest& sale);
+QString paymentTextProblem(const QString& text);
+QString closingMessageProblem(const QString& message);
 
 // Opens a coupon; `consumer` empty sends no consumer data. On acceptance `coo` holds the
 // coupon's number ("" when the answer did not carry it).

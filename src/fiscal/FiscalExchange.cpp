@@ -15,7 +15,9 @@ int sendAccepted(Link& link, const Frame& frame) {
     }
     link.SendFrame(link.request().data(), frame.size());
     const int count = link.ReadResponse(WaitDefault);
-    return CheckResponse(link.messages(), count, link.response().data()) ? count : 0;
+    return CheckAnswerTo(link.messages(), link.request().data(), count, link.response().data())
+               ? count
+               : 0;
 }
 
 std::string answerDigits(Link& link, int count, std::size_t offset, std::size_t size) {

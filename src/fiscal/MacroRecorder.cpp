@@ -1,9 +1,8 @@
 #include "fiscal/MacroRecorder.h"
 
 #include "fiscal/MacroFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/Messages.h"
-
-#include <QDir>
 
 namespace toolkr {
 
@@ -13,27 +12,21 @@ MacroRecorder::MacroRecorder(Link& link) : link_(link) {
 
 MacroRecorder::~MacroRecorder() {
     link_.setFrameRecorder(nullptr);
-    std::lock_guard lock(mutex_);
-    file_.close();
 }
 
 bool MacroRecorder::start(const QString& path, int model, const QString& decimals) {
+    QString problem;
     {
         std::lock_guard lock(mutex_);
-        file_.close();
-        file_.setFileName(path);
         const char quantity = decimals.size() > 0 ? decimals[0].toLatin1() : '3';
         const char price = decimals.size() > 1 ? decimals[1].toLatin1() : '2';
-        const std::string head =
-            MacroFile::ModelTagLine(model) + MacroFile::DecimalsLine(quantity, price);
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            !write(QByteArray::fromStdString(head))) {
-            file_.close();
-        }
+        path_ = path;
+        content_ = QByteArray::fromStdString(MacroFile::ModelTagLine(model) +
+                                             MacroFile::DecimalsLine(quantity, price));
+        problem = save();
     }
-    if (!isOpen()) {
-        link_.messages().error(QStringLiteral("Não foi possível gravar o arquivo\r\n%1")
-                                   .arg(QDir::toNativeSeparators(path)));
+    if (!problem.isEmpty()) {
+        link_.messages().error(problem);
         return false;
     }
     link_.MacroState() = MacroRecording;
@@ -49,36 +42,58 @@ void MacroRecorder::pause() {
 }
 
 void MacroRecorder::stop() {
-    std::lock_guard lock(mutex_);
-    if (file_.isOpen()) {
-        if (link_.MacroState() == MacroRecording) {
-            write(QByteArray(MacroFile::kEndMark.data(),
-                             static_cast<qsizetype>(MacroFile::kEndMark.size())));
+    QString problem;
+    {
+        std::lock_guard lock(mutex_);
+        if (!path_.isEmpty() && link_.MacroState() == MacroRecording) {
+            content_.append(MacroFile::kEndMark.data(),
+                            static_cast<qsizetype>(MacroFile::kEndMark.size()));
+            problem = save();
         }
-        file_.close();
+        path_.clear();
+        content_.clear();
+        const int state = link_.MacroState();
+        if (state == MacroRecording || state == MacroPaused) {
+            link_.MacroState() = MacroIdle;
+        }
     }
-    const int state = link_.MacroState();
-    if (state == MacroRecording || state == MacroPaused) {
-        link_.MacroState() = MacroIdle;
+    if (!problem.isEmpty()) {
+        link_.messages().error(problem);
     }
 }
 
 bool MacroRecorder::isOpen() const {
     std::lock_guard lock(mutex_);
-    return file_.isOpen();
+    return !path_.isEmpty();
 }
 
 void MacroRecorder::recordFrame(const Bytes& frame) {
-    std::lock_guard lock(mutex_);
-    if (file_.isOpen()) {
-        write(QByteArray::fromStdString(MacroFile::EncodeFrameLine(frame)));
+    QString problem;
+    {
+        std::lock_guard lock(mutex_);
+        if (!path_.isEmpty()) {
+            content_.append(QByteArray::fromStdString(MacroFile::EncodeFrameLine(frame)));
+            problem = save();
+        }
+    }
+    // Told outside the lock: the window may ask whether a recording is open meanwhile.
+    if (!problem.isEmpty()) {
+        link_.messages().error(problem);
     }
 }
 
-bool MacroRecorder::write(const QByteArray& bytes) {
-    // Flushed at once so that the file is whole up to the last accepted frame even if the
-    // program ends without a stop.
-    return file_.write(bytes) == bytes.size() && file_.flush();
+QString MacroRecorder::save() {
+    QString problem = saveFileAtomically(path_, content_);
+    if (!problem.isEmpty()) {
+        // A recording that cannot be kept stops rather than pretending to go on.
+        path_.clear();
+        content_.clear();
+        const int state = link_.MacroState();
+        if (state == MacroRecording || state == MacroPaused) {
+            link_.MacroState() = MacroIdle;
+        }
+    }
+    return problem;
 }
 
 }  // namespace toolkr

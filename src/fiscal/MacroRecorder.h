@@ -2,7 +2,7 @@
 
 #include "link/Link.h"
 
-#include <QFile>
+#include <QByteArray>
 #include <QString>
 
 #include <mutex>
@@ -11,7 +11,9 @@ namespace toolkr {
 
 // Writes the frames the printer accepts into a macro file while the link's macro state is
 // "recording". Registered with the link for its whole life; the link only hands it frames
-// while recording, so a paused or stopped recorder receives nothing.
+// while recording, so a paused or stopped recorder receives nothing. The file is saved whole
+// after every frame (never a partial file in its place, and whole up to the last accepted
+// frame even if the program ends without a stop); a save that fails stops the recording.
 class MacroRecorder : public FrameRecorder {
   public:
     explicit MacroRecorder(Link& link);
@@ -32,11 +34,14 @@ class MacroRecorder : public FrameRecorder {
     void recordFrame(const Bytes& frame) override;
 
   private:
-    bool write(const QByteArray& bytes);
+    // With the mutex held: saves the recording so far. On failure ends the recording and
+    // gives the message, for the caller to show once the mutex is released.
+    QString save();
 
     Link& link_;
     mutable std::mutex mutex_;
-    QFile file_;
+    QString path_;  // empty when no recording is open
+    QByteArray content_;
 };
 
 }  // namespace toolkr

@@ -1,26 +1,28 @@
 #include "fiscal/PrinterText.h"
 
-#include "platform/Cp1252.h"
 #include "platform/Messages.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace toolkr {
 
-std::optional<std::string> printerText(Messages& messages, const QString& text) {
-    if (const auto bad = firstUnencodable(text)) {
-        messages.error(
-            QStringLiteral("O caractere \"%1\" não pode ser enviado à impressora.").arg(*bad));
+std::optional<std::string> printerText(Messages& messages, const QString& text,
+                                       const QString& field, LineBreaks breaks) {
+    FieldText encoded = encodeFieldText(text, field, breaks);
+    if (!encoded.ok()) {
+        messages.error(encoded.problem);
         return std::nullopt;
     }
-    return toCp1252(text);
+    return std::move(encoded.bytes);
 }
 
 QString linesWithCrLf(const QString& plainText) {
     if (plainText.isEmpty()) {
         return {};
     }
-    QStringList lines = plainText.split(QLatin1Char('\n'));
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = plainText.split(lineBreak);
     // A break after the last line starts no further line.
     if (lines.size() > 1 && lines.back().isEmpty()) {
         lines.removeLast();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/FieldText.h"
+
 #include <QString>
 
 #include <optional>
@@ -9,11 +11,14 @@ namespace toolkr {
 
 class Messages;
 
-// A text typed by the user as the printer's Windows-1252 bytes; a character those cannot hold
-// is refused with a message naming it.
-std::optional<std::string> printerText(Messages& messages, const QString& text);
+// A text typed by the user for `field` as the printer's Windows-1252 bytes; a character that
+// cannot go into a frame is refused with a message naming the field and the character.
+std::optional<std::string> printerText(Messages& messages, const QString& text,
+                                       const QString& field,
+                                       LineBreaks breaks = LineBreaks::Refused);
 
-// The lines of a multi-line field, each followed by CR LF ("" for an empty field).
+// The lines of a multi-line field, each followed by CR LF ("" for an empty field). Lines may
+// end in LF, CR LF or CR: each break goes out as one CR LF.
 QString linesWithCrLf(const QString& plainText);
 
 // Messages and free texts of documents: at most this many bytes go to the printer.

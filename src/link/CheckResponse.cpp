@@ -10,6 +10,9 @@
 namespace toolkr {
 
 namespace {
+constexpr int kCommandByte = 8;
+constexpr std::uint8_t kFsIntroducer = 28;
+
 // Response bytes 3..5, stopping early at a zero byte.
 std::string errorCode(const std::uint8_t* response) {
     std::string code;
@@ -43,11 +46,33 @@ bool CheckResponse(Messages& messages, int count, const std::uint8_t* response, 
         messages.error(QStringLiteral("ERRO DE COMUNICAÇÃO!"));
         return false;
     }
+    if (count <= kCommandByte) {
+        messages.error(
+            QStringLiteral("Resposta incompleta da impressora: %1 de pelo menos %2 bytes.")
+                .arg(count)
+                .arg(kCommandByte + 1));
+        return false;
+    }
     if (std::memcmp(response + 3, "000", 3) == 0) {
         return true;
     }
     messages.error(errorMessageText(response, showCommand));
     return false;
+}
+
+bool CheckAnswerTo(Messages& messages, const std::uint8_t* request, int count,
+                   const std::uint8_t* response) {
+    if (!CheckResponse(messages, count, response)) {
+        return false;
+    }
+    if (request[0] == kFsIntroducer && response[kCommandByte] != request[2]) {
+        messages.error(
+            QStringLiteral("A resposta recebida é de outro comando: enviado <%1>, respondido <%2>.")
+                .arg(request[2])
+                .arg(response[kCommandByte]));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace toolkr

@@ -7,7 +7,10 @@
 #include "link/StatusBits.h"
 #include "link/WaitMode.h"
 
+#include <QString>
+
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,19 +32,33 @@ bool ExchangeChecked(Link& link, const toolkr::Frame& frame, WaitMode mode = too
 // printer gives "9". `number` is the three-digit register number.
 std::string ReadRegister(Link& link, std::string_view number, WaitMode mode = toolkr::WaitDefault);
 
-// GS 06: true with the fourteen nibbles when an answer came; `out` is untouched otherwise.
+// ReadRegister for callers that show or print the value: nothing, with the reason in
+// `problem`, when no answer came (the time-out filler "999999" is never taken for a value) or
+// the answer ended before the register's text.
+std::optional<std::string> ReadRegisterChecked(Link& link, std::string_view number,
+                                               QString& problem,
+                                               WaitMode mode = toolkr::WaitDefault);
+
+// GS 06: true with the fourteen nibbles when an answer of fourteen hexadecimal digits came;
+// `out` is untouched otherwise.
 bool PollStatus(Link& link, StatusNibbles& out, WaitMode mode = toolkr::WaitDefault);
+
+// How long a print may take before the wait for its end gives up: a printer whose status
+// keeps saying "printing" (a fault, a wrong device) must not hold the tool for ever.
+inline constexpr int kPrintEndLimitMs = 2 * 60 * 1000;
 
 // The pace of a print-end wait, and a stop request of its caller besides the program closing.
 struct PrintEndPolling {
     int pauseBeforeSendMs = 500;
     int pauseBeforeReadMs = 500;
     int pauseWhilePrintingMs = 0;  // after an answer that still shows printing
+    int limitMs = kPrintEndLimitMs;
     std::function<bool()> stopRequested;
 };
 
 // Polls the status until the printing bit (nibble 6 bit 1) clears: true, or false when the
-// printer went silent (no answer, then none after one more second) or a stop came.
+// printer went silent (no answer, then none after one more second), a stop came, the program
+// is closing, or the print has not ended after `limitMs` (with a message saying so).
 bool WaitPrintEnd(Link& link, const PrintEndPolling& polling = {});
 
 // True when the printer is in technical intervention mode.

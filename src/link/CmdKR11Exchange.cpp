@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace CmdKR11 {
@@ -13,6 +14,12 @@ using namespace toolkr;
 namespace {
 
 constexpr std::uint8_t kStatusCommand = 6;
+constexpr std::size_t kRegisterTextOffset = 5;
+constexpr std::size_t kStatusDigits = 14;
+
+bool hexDigit(std::uint8_t c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
 
 // Sends GS 06 and reads its answer; the delivered count.
 int askStatus(Link& link, WaitMode mode) {
@@ -30,7 +37,7 @@ bool ExchangeChecked(Link& link, const Frame& frame, WaitMode mode) {
     }
     link.SendFrame(link.request().data(), frame.size());
     const int count = link.ReadResponse(mode);
-    return CheckResponse(link.messages(), count, link.response().data());
+    return CheckAnswerTo(link.messages(), link.request().data(), count, link.response().data());
 }
 
 std::string ReadRegister(Link& link, std::string_view number, WaitMode mode) {
@@ -48,11 +55,42 @@ std::string ReadRegister(Link& link, std::string_view number, WaitMode mode) {
     return std::string(text, strnlen(text, response.size() - 5));
 }
 
+std::optional<std::string> ReadRegisterChecked(Link& link, std::string_view number,
+                                               QString& problem, WaitMode mode) {
+    const Frame frame = Frame::fs('R', 200).digits(number, 3);
+    if (!link.loadRequest(frame)) {
+        problem = QString::fromStdString(frame.error());
+        return std::nullopt;
+    }
+    link.SendFrame(link.request().data(), frame.size());
+    if (mode == WaitShort) {
+        link.clock().sleepMs(100);
+    }
+    const int count = link.ReadResponse(mode);
+    if (count == 0) {
+        problem = QStringLiteral("ERRO DE COMUNICAÇÃO!");
+        return std::nullopt;
+    }
+    if (static_cast<std::size_t>(count) < kRegisterTextOffset) {
+        problem =
+            QStringLiteral("Resposta incompleta da impressora ao registrador %1: %2 bytes.")
+                .arg(QString::fromLatin1(number.data(), static_cast<qsizetype>(number.size())))
+                .arg(count);
+        return std::nullopt;
+    }
+    const auto* text = reinterpret_cast<const char*>(link.response().data() + kRegisterTextOffset);
+    return std::string(text, strnlen(text, static_cast<std::size_t>(count) - kRegisterTextOffset));
+}
+
 bool PollStatus(Link& link, StatusNibbles& out, WaitMode mode) {
-    if (askStatus(link, mode) == 0) {
+    const int count = askStatus(link, mode);
+    auto& response = link.response();
+    // A cut answer or one with other bytes than hexadecimal digits is no status: its bits
+    // would be made up.
+    if (static_cast<std::size_t>(count) <= kStatusDigits ||
+        !std::all_of(response.begin() + 1, response.begin() + 1 + kStatusDigits, hexDigit)) {
         return false;
     }
-    auto& response = link.response();
     for (std::size_t i = 0; i < out.size(); ++i) {
         response[i + 1] = hexNibble(response[i + 1]);
         out[i] = response[i + 1];
@@ -64,7 +102,15 @@ bool WaitPrintEnd(Link& link, const PrintEndPolling& polling) {
     link.request()[0] = kGs;
     link.request()[1] = kStatusCommand;
     Clock& clock = link.clock();
+    const std::int64_t deadline = clock.tickMs() + polling.limitMs;
     while (!link.terminating() && !(polling.stopRequested && polling.stopRequested())) {
+        if (clock.tickMs() >= deadline) {
+            link.messages().error(
+                QStringLiteral("A impressora continua imprimindo após %1 segundos: a espera pelo "
+                               "fim da impressão foi encerrada.")
+                    .arg(polling.limitMs / 1000));
+            return false;
+        }
         clock.sleepMs(polling.pauseBeforeSendMs);
         link.SendFrame(link.request().data(), 2);
         clock.sleepMs(polling.pauseBeforeReadMs);

@@ -30,6 +30,14 @@ void Frame::fail(std::string message) {
     }
 }
 
+bool Frame::endFree(std::string_view bytes) {
+    if (bytes.find(static_cast<char>(kTextEnd)) != std::string_view::npos) {
+        fail("Texto com o byte 255, que encerra os campos do comando.");
+        return false;
+    }
+    return true;
+}
+
 bool Frame::room(std::size_t count) {
     const std::size_t checksum = checksummed_ ? 1 : 0;
     if (body_.size() + count + checksum > kRequestSize) {
@@ -80,7 +88,7 @@ Frame& Frame::text(std::string_view bytes, int width) {
              std::to_string(width) + " caracteres.");
         return *this;
     }
-    if (room(size)) {
+    if (endFree(bytes) && room(size)) {
         body_.insert(body_.end(), bytes.begin(), bytes.end());
         body_.insert(body_.end(), size - bytes.size(), ' ');
     }
@@ -88,7 +96,7 @@ Frame& Frame::text(std::string_view bytes, int width) {
 }
 
 Frame& Frame::endedText(std::string_view bytes) {
-    if (room(bytes.size() + 1)) {
+    if (endFree(bytes) && room(bytes.size() + 1)) {
         body_.insert(body_.end(), bytes.begin(), bytes.end());
         body_.push_back(kTextEnd);
     }

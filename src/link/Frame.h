@@ -11,8 +11,9 @@
 namespace toolkr {
 
 // A command frame as it goes on the line. Fields are appended at their fixed widths; a field
-// that does not fit its width, or a frame that would outgrow the request buffer, marks the
-// frame as failed with a message for the user instead of being cut or overrunning.
+// that does not fit its width, a text holding the end byte 255, or a frame that would outgrow the
+// request buffer, marks the frame as failed with a message for the user instead of being cut or
+// overrunning.
 class Frame {
   public:
     static Frame fs(char letter, std::uint8_t code);
@@ -40,6 +41,8 @@ class Frame {
     explicit Frame(bool checksummed) : checksummed_(checksummed) {}
     void fail(std::string message);
     bool room(std::size_t count);
+    // A text holding the end byte would end its field early and shift every field after it.
+    bool endFree(std::string_view bytes);
 
     std::vector<std::uint8_t> body_;
     bool checksummed_;

@@ -142,6 +142,12 @@ int Link::SendFrame(const std::uint8_t* frame, std::size_t length) {
     if (!port) {
         return 0;
     }
+    {
+        // Deliveries nobody took belong to an exchange that has ended (an answer after its
+        // time-out, the rest of an over-long one): they must not answer this frame.
+        std::lock_guard lock(deliveryMutex_);
+        deliveries_.clear();
+    }
     port->writeAll(frame, length);
     if (trafficDisplay_) {
         notifySent(frame, length);

@@ -65,7 +65,8 @@ class Link {
     // port could not be opened, with the reason in lastOpenError().
     int OpenPort(const std::string& name, int speed, bool testOnly = false);
     int ClosePort();
-    // Writes the frame; does nothing when no port is open. Always 0.
+    // Drops the deliveries nobody took, then writes the frame; does nothing when no port is
+    // open. Always 0.
     int SendFrame(const std::uint8_t* frame, std::size_t length);
     // Takes the next delivery into `destination`: its byte count, or 0 when none came in the
     // wait mode's time ("999999" then starts the destination), when the line failed, or when

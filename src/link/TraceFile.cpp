@@ -1,6 +1,7 @@
 #include "link/TraceFile.h"
 
 #include "link/TrafficText.h"
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 
 namespace toolkr {
@@ -23,11 +24,17 @@ void TraceFile::write(const char* direction, const std::uint8_t* bytes, std::siz
                          QLatin1Char(' ') + QLatin1String(direction) + QLatin1Char(' ') +
                          trafficHex(bytes, count) + QLatin1Char(' ') +
                          trafficText(bytes, count, sent) + QLatin1Char('\n');
+    const QByteArray encoded = line.toUtf8();
     std::lock_guard lock(mutex_);
-    if (file_.isOpen()) {
-        file_.write(line.toUtf8());
-        file_.flush();
+    if (file_.isOpen() && failure_.isEmpty() &&
+        (file_.write(encoded) != encoded.size() || !file_.flush())) {
+        failure_ = fileWriteProblem(file_);
     }
+}
+
+QString TraceFile::failure() const {
+    std::lock_guard lock(mutex_);
+    return failure_;
 }
 
 }  // namespace toolkr

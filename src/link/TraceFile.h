@@ -20,6 +20,9 @@ class TraceFile final : public TrafficObserver {
     // False when the file could not be opened for appending; errorString() says why.
     bool isOpen() const { return file_.isOpen(); }
     QString errorString() const { return file_.errorString(); }
+    // The message for the first write that failed (a full disk, a vanished folder), after which
+    // nothing more is written; empty while every line went through.
+    QString failure() const;
 
     void ShowSent(const std::uint8_t* bytes, std::size_t count) override;
     void ShowReceived(const std::uint8_t* bytes, std::size_t count) override;
@@ -28,8 +31,9 @@ class TraceFile final : public TrafficObserver {
     void write(const char* direction, const std::uint8_t* bytes, std::size_t count, bool sent);
 
     Clock& clock_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     QFile file_;
+    QString failure_;
 };
 
 }  // namespace toolkr

@@ -1,4 +1,5 @@
 #include "cli/CliRunner.h"
+#include "platform/Clock.h"
 #include "platform/SettingsStore.h"
 #include "support/RecordingMessages.h"
 #include "support/ScriptedPeer.h"
@@ -20,11 +21,12 @@ struct CliRun {
 
 class Cli : public ::testing::Test {
   protected:
-    CliRun run(const QStringList& arguments) {
+    // `clock` runs the printer's time-outs; none: real time.
+    CliRun run(const QStringList& arguments, Clock* clock = nullptr) {
         CliRun result;
         QTextStream out(&result.out);
         QTextStream err(&result.err);
-        CliEnvironment environment{out, err, settings, nullptr, &messages};
+        CliEnvironment environment{out, err, settings, nullptr, &messages, clock};
         result.exit = runCli(arguments, environment);
         return result;
     }
@@ -86,12 +88,52 @@ TEST_F(Cli, SilentPrinterExitsWithOne) {
     const std::pair<QStringList, QString> cases[] = {
         {{"--port", port, "--speed", "9600", "status"}, QStringLiteral("ERRO DE COMUNICAÇÃO!")},
         {{"--port", port, "status"}, QStringLiteral("Não existe impressora!")},
+        // Not the time-out filler "9" as the register's value.
+        {{"--port", port, "--speed", "9600", "register", "082"},
+         QStringLiteral("ERRO DE COMUNICAÇÃO!")},
     };
     for (const auto& [arguments, message] : cases) {
         messages.clear();
-        EXPECT_EQ(run(arguments).exit, 1);
+        ScaledClock clock(20);  // the time-outs of the silent printer
+        EXPECT_EQ(run(arguments, &clock).exit, 1);
         EXPECT_EQ(messages.errors(), QStringList{message});
     }
+}
+
+// Answers that are not whole are not printed as values: a status of other bytes than
+// hexadecimal digits, a printer that answers the status but none of the registers.
+TEST_F(Cli, StatusWithGarbageOrMissingRegistersExitsWithOne) {
+    const std::pair<const char*, ScriptedPeer::Answer> cases[] = {
+        {"garbled status", [](const Bytes& frame) { return printer(frame, "A0Z0000000000?"); }},
+        {"registers silent",
+         [](const Bytes& frame) {
+             return frame.size() == 2 ? printer(frame, "00000000000000") : Bytes{};
+         }},
+    };
+    for (const auto& [what, answer] : cases) {
+        ScriptedPeer peer(answer);
+        messages.clear();
+        ScaledClock clock(20);  // the silent register's time-out
+        const CliRun result =
+            run({"--port", QString::fromStdString(peer.devicePath()), "--speed", "9600", "status"},
+                &clock);
+        EXPECT_EQ(result.exit, 1) << what;
+        EXPECT_EQ(result.out, QString()) << what;
+        EXPECT_EQ(messages.errors(), QStringList{QStringLiteral("ERRO DE COMUNICAÇÃO!")}) << what;
+    }
+}
+
+// A trace on a full disk fails the run with the file and the system's reason, though the
+// printer answered.
+TEST_F(Cli, TraceThatCannotBeWrittenExitsWithOne) {
+    ScriptedPeer peer([](const Bytes& frame) { return printer(frame); });
+    const CliRun result =
+        run({"--trace", "/dev/full", "--port", QString::fromStdString(peer.devicePath()), "--speed",
+             "9600", "register", "082"});
+    EXPECT_EQ(result.exit, 1);
+    EXPECT_EQ(messages.errors(),
+              QStringList{QStringLiteral("Não foi possível gravar o arquivo\r\n"
+                                         "/dev/full\r\nNo space left on device")});
 }
 
 TEST_F(Cli, DetectIdentifiesThePrinter) {

@@ -146,5 +146,52 @@ TEST_F(CouponCli, RefusalsAndWrongUsage) {
     }
 }
 
+// A text the frames cannot carry is wrong usage, named by field and character, and nothing at
+// all goes to the printer: not even the table reads some steps start with.
+TEST_F(CouponCli, TextsTheFramesCannotCarryAreRefusedBeforeAnythingIsSent) {
+    const struct {
+        QStringList arguments;
+        const char* says;
+    } cases[] = {
+        {{"open", "--name", "Joÿo"}, "O caractere \"ÿ\" [255] do campo \"Nome\""},
+        {{"open", "--address", "Rua\t1"}, "O caractere [009] do campo \"Endereço\""},
+        {{"sell", "CANETA→", "--price", "1"}, "O caractere \"→\" (U+2192) do campo \"Descrição\""},
+        {{"sell", "CANETA", "--price", "1", "--unit", "k\xC3\xBF"},
+         "O caractere \"ÿ\" [255] do campo \"Unidade\""},
+        {{"pay", "dinheiro", "10", "--text", "ÿ"}, "O caractere \"ÿ\" [255] do campo \"Texto\""},
+        {{"reverse", "03", "Cheque", "5", "--text", "a\x01"},
+         "O caractere [001] do campo \"Texto\""},
+        {{"close", "--message", "Volte ÿ"}, "O caractere \"ÿ\" [255] do campo \"Mensagem\""},
+    };
+    printer.clearReceivedFrames();
+    for (const auto& c : cases) {
+        const Run run = coupon(c.arguments);
+        EXPECT_EQ(run.exit, 2) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says)))
+            << c.arguments.join(' ').toStdString() << ": " << run.err.toStdString();
+        EXPECT_TRUE(printer.receivedFrames().empty()) << c.arguments.join(' ').toStdString();
+    }
+}
+
+// The printer takes 619 bytes of a free text; the command line says when it cut one.
+TEST_F(CouponCli, ACutTextIsAnnounced) {
+    const struct {
+        QStringList arguments;
+        bool cut;
+    } cases[] = {
+        // Each --message line gains CR LF: 617 characters go out as 619 bytes.
+        {{"close", "--message", QString(617, QLatin1Char('m'))}, false},
+        {{"close", "--message", QString(618, QLatin1Char('m'))}, true},
+        {{"reverse", "03", "Cheque", "5", "--text", QString(700, QLatin1Char('t'))}, true},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        coupon(c.arguments);
+        EXPECT_EQ(messages.notices(),
+                  c.cut ? QStringList{QStringLiteral("texto cortado em 619 bytes")} : QStringList{})
+            << c.arguments[0].toStdString() << " " << c.arguments.last().size();
+    }
+}
+
 }  // namespace
 }  // namespace toolkr::testing

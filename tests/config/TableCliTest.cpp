@@ -112,7 +112,8 @@ TEST_F(TableCli, BadArgumentsAreUsageErrorsBeforeAnythingIsSent) {
         {{"totalizer-name", "03", "Recarga-celular-1"},
          "Descrição \"Recarga-celular-1\" com 17 caracteres: o máximo é 15.\n"},
         {{"payment-method", "02", "Vale ✓"},
-         "O caractere \"✓\" não pode ser enviado à impressora.\n"},
+         "O caractere \"✓\" (U+2713) do campo \"Descrição\" não pode ser enviado à impressora: "
+         "ele não existe no Windows-1252.\n"},
         {{"first-linked-payment"}, ""},
         {{"tables", "x"}, ""},
     };

@@ -1,6 +1,6 @@
-#include "support/FiscalPrinter.h"
 #include "detection/StatusReading.h"
 #include "link/PrinterState.h"
+#include "support/FiscalPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +82,7 @@ TEST(ReadFiscalStatus, ReadsTheStatusThenTheFourRegisters) {
 
     const StatusReading reading = ReadFiscalStatus(pty.link);
     ASSERT_TRUE(reading.answered);
+    EXPECT_TRUE(reading.complete);
     for (std::size_t i = 0; i < kStatusLamps.size(); ++i) {
         EXPECT_EQ(reading.lamps[i], i == 0 || i == 1) << kStatusLamps[i].name;
     }
@@ -121,6 +122,7 @@ TEST(ReadFiscalStatus, SilentRegistersGiveNine) {
     pty.printer.setStatus("00000000000000");
     const StatusReading reading = ReadFiscalStatus(pty.link);
     ASSERT_TRUE(reading.answered);
+    EXPECT_FALSE(reading.complete);
     EXPECT_EQ(reading.lastFiscalRecord, QStringLiteral("9"));
     EXPECT_EQ(reading.cnpj, QStringLiteral("9"));
     EXPECT_EQ(reading.ie, QStringLiteral("9"));

@@ -3,6 +3,7 @@
 #include "fiscal/ItemCommands.h"
 #include "fiscal/OpeningCommands.h"
 #include "fiscal/PaymentCommands.h"
+#include "fiscal/PrinterText.h"
 #include "fiscal/TotalizeCommands.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +257,25 @@ TEST(CouponFrames, FieldsThatDoNotFitFailTheFrame) {
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(c.frame.ok()) << c.what;
+    }
+}
+
+// A message typed or pasted with CR LF or lone CR breaks goes out with one CR LF a line, never
+// CR CR LF.
+TEST(PrinterText, EveryLineBreakGoesOutAsOneCrLf) {
+    const struct {
+        const char* typed;
+        const char* sent;
+    } cases[] = {
+        {"", ""},
+        {"Volte", "Volte\r\n"},
+        {"Volte\nsempre\n", "Volte\r\nsempre\r\n"},
+        {"Volte\r\nsempre", "Volte\r\nsempre\r\n"},
+        {"Volte\rsempre\r\n", "Volte\r\nsempre\r\n"},
+        {"a\n\nb", "a\r\n\r\nb\r\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(linesWithCrLf(QString::fromUtf8(c.typed)), QString::fromUtf8(c.sent)) << c.typed;
     }
 }
 

@@ -219,7 +219,27 @@ TEST_F(CouponSteps, BadInputIsRefusedBeforeAnythingIsSent) {
         const char* message;
     } cases[] = {
         {"character outside Windows-1252", [&] { return sellItemStep(link, kanji); },
-         "O caractere \"筆\" não pode ser enviado à impressora."},
+         "O caractere \"筆\" (U+7B46) do campo \"Descrição\" não pode ser enviado à impressora: "
+         "ele não existe no Windows-1252."},
+        {"end byte in the consumer name",
+         [&] {
+             return openCouponStep(link, CmdKR11::OpeningMode::FiscalCoupon,
+                                   ConsumerFields{{}, QStringLiteral("Joÿo"), {}}, coo);
+         },
+         "O caractere \"ÿ\" [255] do campo \"Nome\" não pode ser enviado à impressora: ele "
+         "encerra os campos do comando."},
+        {"tab in the unit",
+         [&] {
+             SaleRequest tab = sale();
+             tab.unit = QStringLiteral("k\tg");
+             return sellItemStep(link, tab);
+         },
+         "O caractere [009] do campo \"Unidade\" não pode ser enviado à impressora: caracteres "
+         "de controle não são aceitos."},
+        {"end byte in a closing message",
+         [&] { return closeStep(link, false, 0, QStringLiteral("Volteÿ")); },
+         "O caractere \"ÿ\" [255] do campo \"Mensagem\" não pode ser enviado à impressora: ele "
+         "encerra os campos do comando."},
         {"full description of 234", [&] { return sellItemStep(link, longFull); },
          "Descrição com 234 caracteres: o máximo é 233."},
         {"item code of 15", [&] { return sellItemStep(link, longCode); },

@@ -5,6 +5,7 @@
 #include "link/Frame.h"
 #include "support/SimRig.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -74,6 +75,39 @@ TEST_F(MacroRecorderTest, AFileThatCannotBeWrittenIsReportedAndNothingStarts) {
     EXPECT_EQ(rig.messages.errors().size(), 1);
     recorder.stop();
     EXPECT_EQ(rig.link.MacroState().load(), MacroIdle);
+}
+
+// A folder that vanishes mid-recording ends the recording with one message naming the file:
+// it does not go on as if the frames were kept.
+TEST_F(MacroRecorderTest, ARecordingThatCannotBeSavedStops) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("bench")));
+    const QString inFolder = dir.filePath(QStringLiteral("bench/venda.b2k"));
+    ASSERT_TRUE(recorder.start(inFolder, ModelKR11, QStringLiteral("32")));
+    ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("bench"))).removeRecursively());
+
+    xReading();
+    EXPECT_EQ(rig.link.MacroState().load(), MacroIdle);
+    EXPECT_FALSE(recorder.isOpen());
+    ASSERT_EQ(rig.messages.errors().size(), 1);
+    EXPECT_TRUE(rig.messages.errors()[0].startsWith(
+        QStringLiteral("Não foi possível gravar o arquivo\r\n") + inFolder +
+        QStringLiteral("\r\n")))
+        << rig.messages.errors()[0].toStdString();
+    xReading();
+    recorder.stop();
+    EXPECT_EQ(rig.messages.errors().size(), 1);
+}
+
+// Starting over an existing recording replaces it whole; the end mark lands with the stop.
+TEST_F(MacroRecorderTest, EachSaveLeavesAWholeFile) {
+    ASSERT_TRUE(recorder.start(path, ModelKR11, QStringLiteral("23")));
+    xReading();
+    EXPECT_EQ(contents(), QByteArray(":KR-11     \r\nQV:23\r\n[FS]F[235]0\r\n"));
+    recorder.stop();
+    ASSERT_TRUE(recorder.start(path, ModelKR11, QStringLiteral("23")));
+    EXPECT_EQ(contents(), QByteArray(":KR-11     \r\nQV:23\r\n"));
+    recorder.stop();
+    EXPECT_EQ(contents(), QByteArray(":KR-11     \r\nQV:23\r\n:FIM:"));
 }
 
 }  // namespace

@@ -75,6 +75,42 @@ TEST(CheckResponse, RefusalShowsTheThreeBlocks) {
     }
 }
 
+// ":00" and other answers cut before the command byte say so, not "ERRO: " with no code.
+TEST(CheckResponse, CutAnswerIsIncomplete) {
+    for (const int count : {1, 3, 8}) {
+        testing::RecordingMessages messages;
+        auto bytes = answer("000", 235);
+        EXPECT_FALSE(CheckResponse(messages, count, bytes.data())) << count;
+        EXPECT_EQ(messages.errors(),
+                  QStringList{QStringLiteral("Resposta incompleta da impressora: %1 de pelo "
+                                             "menos 9 bytes.")
+                                  .arg(count)});
+    }
+}
+
+// An accepted answer for another FS command (left over from an earlier exchange) is refused;
+// ESC and GS frames carry no code to compare.
+TEST(CheckAnswerTo, ComparesTheCommandByteOfFsFrames) {
+    const std::uint8_t xReading[] = {28, 'F', 235, '0', 0};
+    const std::uint8_t esc[] = {27, 'p', 0};
+    struct Case {
+        const std::uint8_t* request;
+        std::uint8_t answered;
+        const char* error;  // "": accepted
+    };
+    const Case cases[] = {
+        {xReading, 235, ""},
+        {xReading, 200, "A resposta recebida é de outro comando: enviado <235>, respondido <200>."},
+        {esc, 17, ""},
+    };
+    for (const Case& c : cases) {
+        testing::RecordingMessages messages;
+        const auto bytes = answer("000", c.answered);
+        EXPECT_EQ(CheckAnswerTo(messages, c.request, 9, bytes.data()), *c.error == 0) << c.error;
+        EXPECT_EQ(messages.errors().join(QString()), QString::fromUtf8(c.error));
+    }
+}
+
 TEST(CheckResponse, ShortCodeStopsAtTheZeroByte) {
     auto bytes = answer("000", 9);
     bytes[4] = 0;

@@ -67,6 +67,55 @@ TEST_F(Exchange, PollStatusConvertsTheHexDigits) {
     EXPECT_FALSE(CmdKR11::UserProgrammed(link));
 }
 
+// A status answer is believed only whole: fourteen hexadecimal digits after the lead byte.
+TEST_F(Exchange, PollStatusRefusesCutOrGarbledAnswers) {
+    const struct {
+        const char* what;
+        Bytes answer;
+        bool taken;
+    } cases[] = {
+        {"whole", ScriptedPeer::statusAnswer("0123456789ABCD"), true},
+        {"cut", ScriptedPeer::statusAnswer("0000000"), false},
+        {"lower-case digit", ScriptedPeer::statusAnswer("0000000000000a"), false},
+        {"letter beyond F", ScriptedPeer::statusAnswer("00000G00000000"), false},
+        {"an error answer", Bytes{':', '0', '0'}, false},
+    };
+    for (const auto& c : cases) {
+        start([&](const Bytes&) { return c.answer; });
+        StatusNibbles nibbles{};
+        nibbles.fill(3);
+        EXPECT_EQ(CmdKR11::PollStatus(link, nibbles), c.taken) << c.what;
+        if (!c.taken) {
+            EXPECT_EQ(nibbles[0], 3) << c.what;  // untouched
+        }
+        link.ClosePort();
+        peer.reset();
+    }
+}
+
+TEST_F(Exchange, CheckedRegisterReadNamesWhatCameShort) {
+    const struct {
+        const char* what;
+        Bytes answer;
+        std::optional<std::string> text;
+        const char* problem;
+    } cases[] = {
+        {"whole", ScriptedPeer::registerAnswer("010060"), "010060", ""},
+        {"empty text", ScriptedPeer::registerAnswer(""), "", ""},
+        {"silent", {}, std::nullopt, "ERRO DE COMUNICAÇÃO!"},
+        {"cut", Bytes{':', '0', '0'}, std::nullopt,
+         "Resposta incompleta da impressora ao registrador 082: 3 bytes."},
+    };
+    for (const auto& c : cases) {
+        start([&](const Bytes&) { return c.answer; });
+        QString problem;
+        EXPECT_EQ(CmdKR11::ReadRegisterChecked(link, "082", problem), c.text) << c.what;
+        EXPECT_EQ(problem, QString::fromUtf8(c.problem)) << c.what;
+        link.ClosePort();
+        peer.reset();
+    }
+}
+
 TEST_F(Exchange, WaitPrintEndPollsWhilePrinting) {
     struct Case {
         char nibble6;
@@ -94,6 +143,27 @@ TEST_F(Exchange, WaitPrintEndGivesUpWhenThePrinterFallsSilent) {
     start(silence);
     EXPECT_FALSE(CmdKR11::WaitPrintEnd(link));
     EXPECT_EQ(peer->frames().size(), 1u);  // the second read does not send again
+}
+
+// A printer that keeps saying "printing" ends the wait at its limit (two minutes unless the
+// caller says otherwise, here three seconds), with a message; the program closing ends it at
+// once.
+TEST_F(Exchange, WaitPrintEndIsBounded) {
+    start([](const Bytes&) { return ScriptedPeer::statusAnswer("00000100000000"); });
+    const CmdKR11::PrintEndPolling quick{0, 0, 1000, 3000, {}};
+    const std::int64_t started = clock.tickMs();
+    EXPECT_FALSE(CmdKR11::WaitPrintEnd(link, quick));
+    EXPECT_GE(clock.tickMs() - started, 3000);
+    EXPECT_EQ(messages.errors(),
+              QStringList{QStringLiteral("A impressora continua imprimindo após 3 segundos: a "
+                                         "espera pelo fim da impressão foi encerrada.")});
+
+    messages.clear();
+    const std::size_t polls = peer->frames().size();
+    link.setTerminating(true);
+    EXPECT_FALSE(CmdKR11::WaitPrintEnd(link, quick));
+    EXPECT_EQ(peer->frames().size(), polls);
+    EXPECT_TRUE(messages.errors().isEmpty());
 }
 
 TEST_F(Exchange, SpeedChangeSendsTheSpeedCode) {

@@ -43,6 +43,8 @@ TEST(Frame, RefusesWhatDoesNotFit) {
         {"text longer than its field", Frame::esc('t').text("ABCDE", 4)},
         {"number wider than its field", Frame::fs('X', 1).number(12345, 4)},
         {"letters in a digit field", Frame::fs('R', 200).digits("0A2", 3)},
+        {"end byte inside an ended text", Frame::fs('F', 200).endedText("Jo\xFFo")},
+        {"end byte inside a padded text", Frame::esc('t').text("A\xFF", 4)},
         {"frame beyond the request buffer",
          Frame::fs('X', 1).endedText(std::string(kRequestSize, 'x'))},
     };

@@ -93,6 +93,19 @@ TEST_F(LinkOnPty, PurgeDropsAnswersNobodyTook) {
     EXPECT_EQ(link.ReadResponse(WaitShort), 0);
 }
 
+// An answer that came after its exchange ended is not taken for the answer to the next frame.
+TEST_F(LinkOnPty, SendingDropsAnswersLeftFromAnEarlierExchange) {
+    open();
+    pty.write(std::string("late"));
+    clock.sleepMs(150);
+    const std::uint8_t frame[] = {29, 6};
+    link.SendFrame(frame, sizeof frame);
+    EXPECT_EQ(pty.read(500), std::vector<std::uint8_t>(frame, frame + sizeof frame));
+    pty.write(std::string("fresh"));
+    ASSERT_EQ(link.ReadResponse(WaitDefault), 5);
+    EXPECT_EQ(std::string(link.response().begin(), link.response().begin() + 5), "fresh");
+}
+
 TEST_F(LinkOnPty, PseudoTerminalReadsAsCtsOn) {
     open();
     EXPECT_EQ(link.ReadCts(), 1);

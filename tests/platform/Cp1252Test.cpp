@@ -1,6 +1,4 @@
-#include "fiscal/PrinterText.h"
 #include "platform/Cp1252.h"
-#include "support/RecordingMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -55,36 +53,6 @@ TEST(Cp1252, BytesOfTheUpperControlRange) {
         const std::string byte(1, static_cast<char>(c.byte));
         EXPECT_EQ(fromCp1252(byte), QString(QChar(c.character))) << int(c.byte);
         EXPECT_EQ(toCp1252(QString(QChar(c.character))), byte) << int(c.byte);
-    }
-}
-
-TEST(Cp1252, TypedTextOutsideTheCodePageIsRefusedWithAMessage) {
-    struct Case {
-        QString typed;
-        QString refused;  // empty: accepted
-    };
-    const Case cases[] = {
-        {QStringLiteral("PARÂMETROS € ÿ"), {}},
-        {QStringLiteral("Seta → aqui"), QStringLiteral("→")},
-        // A C1 control that Windows-1252 gives a printable character to is not in the page.
-        {QString(QChar(0x0080)), QString(QChar(0x0080))},
-        {QString(QChar(0x0081)), {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed.toStdString());
-        RecordingMessages messages;
-        const auto bytes = printerText(messages, c.typed);
-        if (c.refused.isEmpty()) {
-            ASSERT_TRUE(bytes);
-            EXPECT_EQ(fromCp1252(*bytes), c.typed);
-            EXPECT_TRUE(messages.errors().isEmpty());
-        } else {
-            EXPECT_FALSE(bytes);
-            EXPECT_EQ(messages.errors(),
-                      QStringList{QStringLiteral("O caractere \"%1\" não pode ser enviado à "
-                                                 "impressora.")
-                                      .arg(c.refused)});
-        }
     }
 }
 
