@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -17,11 +19,20 @@ enum CliExit : int { ExitOk = 0, ExitRefused = 1, ExitUsage = 2 };
 
 struct CliContext {
     Session& session;
-    QTextStream& out;      // data, on stdout
-    QTextStream& err;      // usage errors, on stderr (the printer's messages go through Messages)
-    const PortMap* ports;  // where COMn names lead; null when the printer is not a device
-    QString port;          // --port, empty when not given
-    int speed = 0;         // --speed, 0 when not given
+    QTextStream& out;        // data, on stdout
+    QTextStream& err;        // usage errors, on stderr (the printer's messages go through Messages)
+    const PortMap* ports;    // where COMn names lead; null when the printer is not a device
+    QString port;            // --port, empty when not given
+    int speed = 0;           // --speed, 0 when not given
+    bool json = false;       // --json: `out` leads to stderr and the data goes into `data`
+    QJsonObject data;        // what the command found, under stable English keys
+    bool keepGoing = false;  // --keep-going: a batch goes on after a failed command
+
+    // For `batch`: checks one line's words without running them (the reason when they are not
+    // a command), and runs them on the open link, printing the result; the exit code.
+    std::function<bool(const QStringList& words, QString& why)> checkWords = {};
+    std::function<int(const QStringList& words)> runWords = {};
+    const std::atomic<bool>* stop = nullptr;  // set by SIGINT or SIGTERM; null: never
 };
 
 // Opens the printer as the options say: the given port and speed directly, otherwise a
@@ -39,6 +50,8 @@ struct CliCommand {
     std::function<int(CliContext&, const QStringList&)> run;
     // Checks the arguments before the port is opened; false after printing the usage to `err`.
     std::function<bool(const QStringList&, QTextStream& err)> check = {};
+    QString example = {};          // one typical use, shown by `help COMMAND`
+    bool severalPrinters = false;  // takes --port more than once
 };
 
 using CliCommands = std::vector<CliCommand>;
@@ -50,6 +63,7 @@ void addPrinterTableCommands(CliCommands& commands);
 void addReportCommands(CliCommands& commands);
 void addCouponCommands(CliCommands& commands);
 void addMacroCommands(CliCommands& commands);
+void addBatchCommand(CliCommands& commands);
 
 CliCommands allCliCommands();
 

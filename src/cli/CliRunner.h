@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <atomic>
+
 namespace toolkr {
 
 class Clock;
@@ -15,14 +17,14 @@ struct CliEnvironment {
     QTextStream& out;
     QTextStream& err;
     SettingsStore& settings;
-    PortOpener* opener = nullptr;  // null: devices through the port map
-    Messages* messages = nullptr;  // null: the printer's texts on stderr
-    Clock* clock = nullptr;        // null: real time
+    PortOpener* opener = nullptr;             // null: devices through the port map
+    Messages* messages = nullptr;             // null: the printer's texts on stderr
+    Clock* clock = nullptr;                   // null: real time
+    const std::atomic<bool>* stop = nullptr;  // SIGINT and SIGTERM set it; null: never
 };
 
-// toolkr-cli [--port COMn|PATH] [--speed BAUD] [--map COMn=PATH] [--trace FILE] [--simulate MODEL]
-// [--yes]
-//            COMMAND [ARGS]; returns the exit code.
+// toolkr-cli [OPTIONS] COMMAND [ARGS] [OPTIONS], the options from cliOptions(); returns the
+// exit code.
 int runCli(const QStringList& arguments, CliEnvironment& environment);
 
 }  // namespace toolkr

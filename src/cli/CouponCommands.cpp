@@ -7,7 +7,6 @@
 //   toolkr-cli --port COM1 --speed 9600 coupon pay Dinheiro 10,00
 //   toolkr-cli --port COM1 --speed 9600 coupon close --message "Volte sempre!"
 
-#include "session/Session.h"
 #include "cli/CliCommand.h"
 #include "cli/CouponArguments.h"
 #include "fiscal/ClosingCommands.h"
@@ -16,6 +15,7 @@
 #include "fiscal/LoadFiscalTables.h"
 #include "fiscal/PrinterText.h"
 #include "fiscal/TotalizeCommands.h"
+#include "session/Session.h"
 
 #include <QRegularExpression>
 
@@ -140,6 +140,7 @@ int open(CliContext& cli, const CouponArguments& args) {
     const StepResult step = openCouponStep(cli.session.printer.link, mode, consumer, coo);
     if (step == StepResult::Accepted) {
         cli.out << "COO: " << QString::fromStdString(coo) << '\n';
+        cli.data.insert(QStringLiteral("coo"), QString::fromStdString(coo));
     }
     return result(step);
 }
@@ -249,6 +250,7 @@ int totalize(CliContext& cli, const CouponArguments& args) {
     const StepResult step = totalizeStep(cli.session.printer.link, adjustment, subtotal);
     if (step == StepResult::Accepted) {
         cli.out << "Subtotal: " << amountText(subtotal) << '\n';
+        cli.data.insert(QStringLiteral("subtotal"), amountText(subtotal));
     }
     return result(step);
 }
@@ -270,10 +272,12 @@ int pay(CliContext& cli, const CouponArguments& args) {
         return ExitUsage;
     }
     CmdKR11::Balance balance;
-    const StepResult step =
-        payStep(cli.session.printer.link, *code, *value, args.value(QStringLiteral("--text")), balance);
+    const StepResult step = payStep(cli.session.printer.link, *code, *value,
+                                    args.value(QStringLiteral("--text")), balance);
     if (step == StepResult::Accepted) {
         cli.out << "Saldo: " << balance.sign << amountText(balance.digits) << '\n';
+        cli.data.insert(QStringLiteral("balance"),
+                        QString::fromLatin1(&balance.sign, 1) + amountText(balance.digits));
     }
     return result(step);
 }
@@ -303,8 +307,8 @@ int close(CliContext& cli, const CouponArguments& args) {
             return usage(cli, QStringLiteral("--bitmap aceita de 1 a 5"));
         }
     }
-    return result(closeStep(cli.session.printer.link, args.has(QStringLiteral("--additional")), bitmap,
-                            lines(args, QStringLiteral("--message"))));
+    return result(closeStep(cli.session.printer.link, args.has(QStringLiteral("--additional")),
+                            bitmap, lines(args, QStringLiteral("--message"))));
 }
 
 const std::vector<Subcommand>& subcommands() {
@@ -422,7 +426,9 @@ void addCouponCommands(CliCommands& commands) {
     commands.push_back({QStringLiteral("coupon"), QStringLiteral("SUBCOMANDO ..."),
                         QStringLiteral("cupom passo a passo: open, sell, adjust-item, cancel, "
                                        "totalize, pay, reverse, close"),
-                        true, true, run, check});
+                        true, true, run, check,
+                        QStringLiteral("toolkr-cli coupon sell CANETA --price 2,50 --qty 2 --tax "
+                                       "18,00% --port COM1 --json")});
 }
 
 }  // namespace toolkr

@@ -1,13 +1,13 @@
 // Finding the printer: the `detect` command and the connection every other command makes.
 
+#include "cli/CliCommand.h"
 #include "detection/Identification.h"
 #include "detection/NullDetectionView.h"
-#include "session/Session.h"
 #include "detection/ThreadTestaImpr.h"
-#include "cli/CliCommand.h"
 #include "link/Models.h"
 #include "platform/Messages.h"
 #include "platform/PortMap.h"
+#include "session/Session.h"
 
 namespace toolkr {
 
@@ -39,17 +39,24 @@ int detect(CliContext& cli, const QStringList&) {
     const QString device = cli.ports != nullptr
                                ? QString::fromStdString(cli.ports->devicePath(link.portName()))
                                : port;
+    const QString modelName =
+        model != nullptr ? QString::fromUtf8(model->name.data(), model->name.size()) : QString();
+    const QString serial = QString::fromLatin1(info.serialNumber.c_str());
+    const QString firmware = QString::fromLatin1(info.firmwareText.c_str());
+    const QString ecfNumber = QString::fromLatin1(info.ecfNumber.c_str());
+    const QString portType = QString::fromUtf8(info.portTypeText.c_str());
     cli.out << "Porta: " << port
             << (device != port ? QStringLiteral(" (%1)").arg(device) : QString()) << '\n'
             << "Velocidade: " << link.speed() << '\n'
-            << "Modelo: "
-            << (model != nullptr ? QString::fromUtf8(model->name.data(), model->name.size())
-                                 : QString())
-            << '\n'
-            << "Núm. Série: " << QString::fromLatin1(info.serialNumber.c_str()) << '\n'
-            << "SB: V." << QString::fromLatin1(info.firmwareText.c_str()) << '\n'
-            << "Núm. ECF: " << QString::fromLatin1(info.ecfNumber.c_str()) << '\n'
-            << "Impr: " << QString::fromUtf8(info.portTypeText.c_str()) << '\n';
+            << "Modelo: " << modelName << '\n'
+            << "Núm. Série: " << serial << '\n'
+            << "SB: V." << firmware << '\n'
+            << "Núm. ECF: " << ecfNumber << '\n'
+            << "Impr: " << portType << '\n';
+    cli.data = {{QStringLiteral("port"), port},           {QStringLiteral("device"), device},
+                {QStringLiteral("speed"), link.speed()},  {QStringLiteral("model"), modelName},
+                {QStringLiteral("serial"), serial},       {QStringLiteral("firmware"), firmware},
+                {QStringLiteral("ecfNumber"), ecfNumber}, {QStringLiteral("portType"), portType}};
     return ExitOk;
 }
 
@@ -87,7 +94,9 @@ void addDetectionCommands(CliCommands& commands) {
                         "e tipo de porta"),
          false,
          false,
-         detect});
+         detect,
+         {},
+         QStringLiteral("toolkr-cli detect --json")});
 }
 
 }  // namespace toolkr

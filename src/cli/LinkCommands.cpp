@@ -1,12 +1,13 @@
 // Commands on registers, status, speed and the X reading.
 
-#include "session/Session.h"
-#include "detection/StatusReading.h"
 #include "cli/CliCommand.h"
+#include "cli/StatusJson.h"
+#include "detection/StatusReading.h"
 #include "link/CmdKR11.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/Messages.h"
+#include "session/Session.h"
 
 #include <QRegularExpression>
 
@@ -26,24 +27,32 @@ bool checkRegister(const QStringList& args, QTextStream& err) {
 int readRegister(CliContext& cli, const QStringList& args) {
     const std::string text = CmdKR11::ReadRegister(cli.session.printer.link, args[0].toStdString());
     cli.out << fromCp1252(text) << '\n';
+    cli.data = {{QStringLiteral("register"), args[0]}, {QStringLiteral("text"), fromCp1252(text)}};
     return ExitOk;
 }
 
-// What the status window shows: the nibbles, the labels of the set bits, then the date of
-// the last fiscal-memory record and the taxpayer's registers.
+// What the status window shows: the nibbles, the labels of the set bits (the cabinet's only on
+// models with that sensor), then the date of the last fiscal-memory record and the taxpayer's
+// registers.
 int status(CliContext& cli, const QStringList&) {
-    const StatusReading reading = ReadFiscalStatus(cli.session.printer.link);
+    Link& link = cli.session.printer.link;
+    const StatusReading reading = ReadFiscalStatus(link);
     if (!reading.answered) {
         cli.session.messages.error(QStringLiteral("ERRO DE COMUNICAÇÃO!"));
         return ExitRefused;
     }
+    const bool cabinet = modelHasCabinetLamp(link.printer().snapshot().model);
+    cli.data = statusJson(reading, cabinet);
     const StatusNibbles& nibbles = reading.nibbles;
     for (std::size_t i = 0; i < nibbles.size(); ++i) {
         cli.out << QString::number(nibbles[i], 16).toUpper()
                 << (i + 1 < nibbles.size() ? " " : "\n");
     }
+    const QString cabinetLabel = statusLampLabel(kStatusLamps[kCabinetLamp]);
     for (const QString& label : statusLabels(nibbles)) {
-        cli.out << label << '\n';
+        if (cabinet || label != cabinetLabel) {
+            cli.out << label << '\n';
+        }
     }
     cli.out << "Data do último registro na MF: " << reading.lastFiscalRecord << '\n';
     cli.out << "CNPJ: " << reading.cnpj << '\n';
@@ -77,7 +86,8 @@ bool checkSpeed(const QStringList& args, QTextStream& err) {
 }
 
 int speed(CliContext& cli, const QStringList& args) {
-    return CmdKR11::ChangePrinterSpeed(cli.session.printer.link, args[0].toInt()) ? ExitOk : ExitRefused;
+    return CmdKR11::ChangePrinterSpeed(cli.session.printer.link, args[0].toInt()) ? ExitOk
+                                                                                  : ExitRefused;
 }
 
 bool noArguments(const QStringList& args, QTextStream& err) {
@@ -93,25 +103,28 @@ bool noArguments(const QStringList& args, QTextStream& err) {
 void addLinkCommands(CliCommands& commands) {
     commands.push_back({QStringLiteral("register"), QStringLiteral("NNN"),
                         QStringLiteral("lê o registrador NNN e mostra seu texto"), true, false,
-                        readRegister, checkRegister});
+                        readRegister, checkRegister,
+                        QStringLiteral("toolkr-cli register 082 --port COM1 --json")});
     commands.push_back({QStringLiteral("status"),
                         {},
                         QStringLiteral("mostra os 14 dígitos de status, o nome de cada bit ligado, "
                                        "a data do último registro na MF, CNPJ, IE e IM"),
                         true,
-                        false,
+                        true,
                         status,
-                        noArguments});
+                        noArguments,
+                        QStringLiteral("toolkr-cli status --port COM1 --speed 9600 --json")});
     commands.push_back({QStringLiteral("x-reading"),
                         {},
                         QStringLiteral("imprime a Leitura X"),
                         true,
                         false,
                         xReading,
-                        noArguments});
+                        noArguments,
+                        QStringLiteral("toolkr-cli x-reading --port COM1")});
     commands.push_back({QStringLiteral("speed"), QStringLiteral("BAUD"),
                         QStringLiteral("muda a velocidade serial da impressora"), true, true, speed,
-                        checkSpeed});
+                        checkSpeed, QStringLiteral("toolkr-cli speed 115200 --port COM1")});
 }
 
 }  // namespace toolkr
