@@ -1,6 +1,7 @@
 // `batch`: many commands on one open link, one a line, so a whole coupon is one call.
 
 #include "cli/CliCommand.h"
+#include "cli/CliStop.h"
 #include "platform/Messages.h"
 #include "session/Session.h"
 
@@ -66,7 +67,7 @@ int batch(CliContext& cli, const QStringList& args) {
     int firstFailure = ExitOk;
     int done = 0;
     for (const BatchLine& line : lines) {
-        if (cli.stop != nullptr && cli.stop->load()) {
+        if (cliStopRequested()) {
             cli.err << "batch: interrompido; " << done << " de " << lines.size()
                     << " comandos executados\n";
             return ExitRefused;

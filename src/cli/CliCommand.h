@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -27,16 +26,18 @@ struct CliContext {
     bool json = false;       // --json: `out` leads to stderr and the data goes into `data`
     QJsonObject data;        // what the command found, under stable English keys
     bool keepGoing = false;  // --keep-going: a batch goes on after a failed command
+    bool search = false;     // --search: no remembered port tried first
+    bool remember = true;    // where the printer was found is kept for the next run
 
     // For `batch`: checks one line's words without running them (the reason when they are not
     // a command), and runs them on the open link, printing the result; the exit code.
     std::function<bool(const QStringList& words, QString& why)> checkWords = {};
     std::function<int(const QStringList& words)> runWords = {};
-    const std::atomic<bool>* stop = nullptr;  // set by SIGINT or SIGTERM; null: never
 };
 
-// Opens the printer as the options say: the given port and speed directly, otherwise a
-// search over the given port (or every mapped one) and the speeds. False after a message.
+// Opens the printer as the options say: the given port and speed directly; with neither, the
+// port and speed where it was found last (unless --search), then a search over the given port
+// (or every mapped one) and the speeds, remembering where it answered. False after a message.
 bool ConnectPrinter(CliContext& cli, bool identify);
 
 // One toolkr-cli command. Commands that talk to the printer get an open link; those that

@@ -3,6 +3,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliHelp.h"
 #include "cli/CliOptions.h"
+#include "cli/CliStop.h"
 #include "cli/LastErrorMessages.h"
 #include "link/LinkTurn.h"
 #include "link/Models.h"
@@ -189,9 +190,11 @@ int runCli(const QStringList& arguments, CliEnvironment& environment) {
                        line->json,
                        {},
                        line->keepGoing,
+                       line->search,
+                       // A simulated printer is not the one to look for next time.
+                       line->simulate.isEmpty(),
                        {},
-                       {},
-                       environment.stop};
+                       {}};
 
     // The link is opened once, by the first command that needs the printer; a batch
     // identifies the model then, as one of its later commands may need it.
@@ -225,6 +228,7 @@ int runCli(const QStringList& arguments, CliEnvironment& environment) {
     };
     int exitCode = ExitOk;
     {
+        const CliStopTarget stoppable(session.printer.link);
         // One command at a time on the link: everything it sends runs under one turn.
         const LinkTurn turn = session.printer.link.waitTurn();
         exitCode = execute(*command, line->arguments);

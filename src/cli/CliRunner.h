@@ -3,8 +3,6 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include <atomic>
-
 namespace toolkr {
 
 class Clock;
@@ -17,10 +15,9 @@ struct CliEnvironment {
     QTextStream& out;
     QTextStream& err;
     SettingsStore& settings;
-    PortOpener* opener = nullptr;             // null: devices through the port map
-    Messages* messages = nullptr;             // null: the printer's texts on stderr
-    Clock* clock = nullptr;                   // null: real time
-    const std::atomic<bool>* stop = nullptr;  // SIGINT and SIGTERM set it; null: never
+    PortOpener* opener = nullptr;  // null: devices through the port map
+    Messages* messages = nullptr;  // null: the printer's texts on stderr
+    Clock* clock = nullptr;        // null: real time
 };
 
 // toolkr-cli [OPTIONS] COMMAND [ARGS] [OPTIONS], the options from cliOptions(); returns the

@@ -7,6 +7,7 @@
 #include "link/Models.h"
 #include "platform/Messages.h"
 #include "platform/PortMap.h"
+#include "platform/SettingsStore.h"
 #include "session/Session.h"
 
 namespace toolkr {
@@ -26,11 +27,16 @@ int search(CliContext& cli) {
     return FindPrinter(link, ports, speeds, view, stop);
 }
 
+void remember(CliContext& cli);
+
 int detect(CliContext& cli, const QStringList&) {
     if (search(cli) != 0) {
         cli.out << " MODO OFFLINE\n";
         cli.session.messages.error(QStringLiteral("Não existe impressora!"));
         return ExitRefused;
+    }
+    if (cli.remember) {
+        remember(cli);
     }
     Link& link = cli.session.printer.link;
     const PrinterInfo info = link.printer().snapshot();
@@ -62,6 +68,54 @@ int detect(CliContext& cli, const QStringList&) {
 
 }  // namespace
 
+namespace {
+
+// Where the command line last found the printer; the next run without --port and --speed
+// tries it first.
+const QString kLastPort = QStringLiteral("LinhaDeComando/UltimaPorta");
+const QString kLastSpeed = QStringLiteral("LinhaDeComando/UltimaVelocidade");
+
+// Opens the given port at the given speed; with `identify`, the model, the serial number and
+// the firmware are read. False when the port does not open or no printer of the family
+// answers; the reason is left to the caller.
+bool openAt(Link& link, const QString& port, int speed, bool identify) {
+    if (link.OpenPort(port.toStdString(), speed) != 0) {
+        return false;
+    }
+    if (!identify) {
+        return true;
+    }
+    if (IdentifyModel(link, WaitDefault) == nullptr) {
+        return false;
+    }
+    ReadPrinterIdentity(link);
+    return true;
+}
+
+// The remembered pair, tried with one identification exchange; false when there is none or it
+// does not answer, and the port is closed again for the search.
+bool openRemembered(CliContext& cli) {
+    const auto port = cli.session.settings.readString(kLastPort);
+    const auto speed = cli.session.settings.readInt(kLastSpeed);
+    if (!port || port->isEmpty() || !speed) {
+        return false;
+    }
+    Link& link = cli.session.printer.link;
+    if (openAt(link, *port, static_cast<int>(*speed), true)) {
+        return true;
+    }
+    link.ClosePort();
+    return false;
+}
+
+void remember(CliContext& cli) {
+    Link& link = cli.session.printer.link;
+    cli.session.settings.writeString(kLastPort, QString::fromStdString(link.portName()));
+    cli.session.settings.writeInt(kLastSpeed, link.speed());
+}
+
+}  // namespace
+
 bool ConnectPrinter(CliContext& cli, bool identify) {
     Link& link = cli.session.printer.link;
     if (!cli.port.isEmpty() && cli.speed != 0) {
@@ -76,11 +130,16 @@ bool ConnectPrinter(CliContext& cli, bool identify) {
             }
             ReadPrinterIdentity(link);
         }
+    } else if (cli.port.isEmpty() && cli.speed == 0 && !cli.search && openRemembered(cli)) {
+        link.printer().setConnected(true);
+        return true;
     } else if (search(cli) != 0) {
         const std::string why = link.lastOpenError();
         cli.session.messages.error(why.empty() ? QStringLiteral("Não existe impressora!")
                                                : QString::fromStdString(why));
         return false;
+    } else if (cli.remember) {
+        remember(cli);
     }
     link.printer().setConnected(true);
     return true;

@@ -1,6 +1,7 @@
 // The macro player from the command line: plays a recorded macro file a number of times.
 
 #include "cli/CliCommand.h"
+#include "cli/CliStop.h"
 #include "fiscal/MacroFile.h"
 #include "fiscal/ThreadMacroPlay.h"
 #include "link/CmdKR11.h"
@@ -96,6 +97,11 @@ int play(CliContext& cli, const QStringList& args) {
     ThreadMacroPlay player(cli.session, contents, parsed.runs, std::move(hooks));
     player.run();
     link.MacroState() = MacroIdle;
+    if (cliStopRequested()) {
+        cli.err << "macro: interrompida; execuções restantes: "
+                << (runsLeft < 0 ? parsed.runs : runsLeft) << '\n';
+        return ExitRefused;
+    }
     // Every run done: success. Ended early (refusal answered No, silent printer): failure.
     return runsLeft == 0 ? ExitOk : ExitRefused;
 }

@@ -249,6 +249,30 @@ TEST_F(ScriptingCli, StatusLeavesOutTheCabinetWhereTheModelHasNoSensor) {
     }
 }
 
+TEST_F(ScriptingCli, TheLastPrinterIsTriedFirstThenSearchedFor) {
+    ASSERT_EQ(run({"register", "082", "--port", "COM1"}).exit, 0);
+    printer.clearReceivedFrames();
+    // Found where it was: one identification, at the remembered speed.
+    Run again = run({"register", "082"});
+    EXPECT_EQ(again.exit, 0) << again.err.toStdString();
+    EXPECT_EQ(again.out, QStringLiteral("010060\n"));
+    EXPECT_EQ(identifications(), 1);
+
+    // --search leaves the remembered pair alone and starts at 9600, where nobody answers.
+    printer.clearReceivedFrames();
+    EXPECT_EQ(run({"register", "082", "--search"}).exit, 0);
+    EXPECT_GT(identifications(), 1);
+
+    // Moved to another speed: the remembered pair stays silent, the search finds it and the new
+    // speed is the one remembered.
+    printer.setSpeed(9600);
+    printer.clearReceivedFrames();
+    again = run({"register", "082"});
+    EXPECT_EQ(again.exit, 0) << again.err.toStdString();
+    EXPECT_GT(identifications(), 1);
+    EXPECT_EQ(settings.readInt(QStringLiteral("LinhaDeComando/UltimaVelocidade")), 9600);
+}
+
 TEST_F(ScriptingCli, BatchRunsACouponOnOneLink) {
     const QString file =
         batchFile(QStringLiteral("# one sale\n"
