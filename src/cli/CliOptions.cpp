@@ -36,6 +36,9 @@ const std::vector<CliOption>& cliOptions() {
          {},
          QStringLiteral("batch: segue depois de um comando que falhou")},
         {QStringLiteral("--help"), {}, QStringLiteral("mostra esta ajuda, ou a de um comando")},
+        {QStringLiteral("--completion"), QStringLiteral("bash"),
+         QStringLiteral("escreve o script de complementação do shell")},
+        {QStringLiteral("--manpage"), {}, QStringLiteral("escreve a página de manual")},
     };
     return table;
 }
@@ -87,6 +90,14 @@ bool store(CliCommandLine& line, const QString& name, const QString& value, QStr
         line.keepGoing = true;
     } else if (name == QLatin1String("--yes")) {
         line.yes = true;
+    } else if (name == QLatin1String("--completion")) {
+        if (value != QLatin1String("bash")) {
+            why = QStringLiteral("--completion conhece só bash: %1").arg(value);
+            return false;
+        }
+        line.completion = value;
+    } else if (name == QLatin1String("--manpage")) {
+        line.manpage = true;
     } else if (name == QLatin1String("--help")) {
         line.help = true;
     }

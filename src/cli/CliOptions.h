@@ -35,6 +35,8 @@ struct CliCommandLine {
     bool json = false;
     bool search = false;
     bool keepGoing = false;
+    QString completion;  // --completion SHELL
+    bool manpage = false;
     QString command;
     QStringList arguments;  // the command's own words and options, `--` taken out
 };

@@ -39,9 +39,18 @@ int usageError(QTextStream& err, const QString& why) {
     return ExitUsage;
 }
 
-// `help`, `help COMMAND`, `--help` and `COMMAND --help`; nothing when the line asks no help.
+// `help`, `help COMMAND`, `--help`, `COMMAND --help`, the completion script and the manual
+// page; nothing when the line asks for none of them.
 std::optional<int> answerHelp(const CliCommandLine& line, const CliCommands& commands,
                               QTextStream& out, QTextStream& err) {
+    if (!line.completion.isEmpty()) {
+        printBashCompletion(out, commands);
+        return ExitOk;
+    }
+    if (line.manpage) {
+        printManPage(out, commands);
+        return ExitOk;
+    }
     QString topic;
     if (line.command == QLatin1String("help")) {
         topic = line.arguments.value(0);
