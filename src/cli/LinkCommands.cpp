@@ -2,6 +2,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/StatusJson.h"
+#include "detection/Identification.h"
 #include "detection/StatusReading.h"
 #include "link/CmdKR11.h"
 #include "platform/Clock.h"
@@ -40,6 +41,10 @@ int status(CliContext& cli, const QStringList&) {
     if (!reading.answered) {
         cli.session.messages.error(QStringLiteral("ERRO DE COMUNICAÇÃO!"));
         return ExitRefused;
+    }
+    // The cabinet rule needs the model; a printer opened at a given speed is not identified yet.
+    if (link.printer().snapshot().model == ModelNone) {
+        IdentifyModel(link, WaitDefault);
     }
     const bool cabinet = modelHasCabinetLamp(link.printer().snapshot().model);
     cli.data = statusJson(reading, cabinet);
@@ -110,7 +115,7 @@ void addLinkCommands(CliCommands& commands) {
                         QStringLiteral("mostra os 14 dígitos de status, o nome de cada bit ligado, "
                                        "a data do último registro na MF, CNPJ, IE e IM"),
                         true,
-                        true,
+                        false,
                         status,
                         noArguments,
                         QStringLiteral("toolkr-cli status --port COM1 --speed 9600 --json")});

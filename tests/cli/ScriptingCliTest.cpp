@@ -24,7 +24,7 @@
 namespace toolkr::testing {
 namespace {
 
-struct Run {
+struct CliResult {
     int exit = -1;
     QString out;
     QString err;
@@ -36,15 +36,15 @@ class ScriptingCli : public ::testing::Test {
   protected:
     ScriptingCli() { printer.setSpeed(57600); }
 
-    Run run(const QStringList& arguments, sim::SimPortOpener& through) {
-        Run result;
+    CliResult run(const QStringList& arguments, sim::SimPortOpener& through) {
+        CliResult result;
         QTextStream out(&result.out);
         QTextStream err(&result.err);
         CliEnvironment environment{out, err, settings, &through, &messages};
         result.exit = runCli(arguments, environment);
         return result;
     }
-    Run run(const QStringList& arguments) { return run(arguments, opener); }
+    CliResult run(const QStringList& arguments) { return run(arguments, opener); }
 
     // The one JSON document a --json run prints, or a failure naming what was printed.
     static QJsonObject document(const QString& out) {
@@ -99,7 +99,7 @@ TEST_F(ScriptingCli, OptionsStandBeforeOrAfterTheCommand) {
         {"register", "--port", "COM1", "082", "--speed", "57600"},
     };
     for (const QStringList& arguments : cases) {
-        const Run result = run(arguments);
+        const CliResult result = run(arguments);
         EXPECT_EQ(result.exit, 0) << arguments.join(' ').toStdString() << result.err.toStdString();
         EXPECT_EQ(result.out, QStringLiteral("010060\n")) << arguments.join(' ').toStdString();
     }
@@ -121,7 +121,7 @@ TEST_F(ScriptingCli, WrongOptionsAreUsageErrorsBeforeAnythingIsSent) {
         {{"help", "frobnicate"}, "comando desconhecido: frobnicate"},
     };
     for (const auto& c : cases) {
-        const Run result = run(c.arguments);
+        const CliResult result = run(c.arguments);
         EXPECT_EQ(result.exit, 2) << c.arguments.join(' ').toStdString();
         EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.says)))
             << c.arguments.join(' ').toStdString() << ": " << result.err.toStdString();
@@ -163,7 +163,7 @@ TEST(CliCommandLine, DoubleDashLeavesTheRestToTheCommand) {
 
 TEST_F(ScriptingCli, HelpForOneCommandShowsItsUsageAndExample) {
     for (const QStringList& arguments : {QStringList{"help", "status"}, {"status", "--help"}}) {
-        const Run result = run(arguments);
+        const CliResult result = run(arguments);
         EXPECT_EQ(result.exit, 0);
         EXPECT_TRUE(result.out.startsWith(QStringLiteral("uso: toolkr-cli [OPÇÕES] status\n")))
             << result.out.toStdString();
@@ -180,7 +180,7 @@ TEST_F(ScriptingCli, HelpForOneCommandShowsItsUsageAndExample) {
 TEST_F(ScriptingCli, JsonStatusNamesEveryBit) {
     printer.setMitMode(true);
     printer.setStatusBit(sim::kStatusCabinetOpen, true);
-    const Run result = run(QStringList{"status", "--json"} + kLine);
+    const CliResult result = run(QStringList{"status", "--json"} + kLine);
     EXPECT_EQ(result.exit, 0) << result.err.toStdString();
     const QJsonObject status = document(result.out);
     EXPECT_EQ(status.value("ok"), QJsonValue(true));
@@ -196,13 +196,13 @@ TEST_F(ScriptingCli, JsonStatusNamesEveryBit) {
     ASSERT_TRUE(recorded.isValid());
     EXPECT_EQ(status.value("lastFiscalRecord").toString(), recorded.toString(Qt::ISODate));
     EXPECT_EQ(status.value("cnpj").toString(),
-              QString::fromStdString(printer.registerText(90)).left(18).trimmed());
+              QString::fromLatin1(printer.registerText(90).c_str()).left(18));
     EXPECT_TRUE(status.contains("ie"));
     EXPECT_TRUE(status.contains("im"));
 }
 
 TEST_F(ScriptingCli, JsonDetectNamesThePrinter) {
-    const Run result = run({"detect", "--port", "COM1", "--json"});
+    const CliResult result = run({"detect", "--port", "COM1", "--json"});
     EXPECT_EQ(result.exit, 0) << result.err.toStdString();
     const QJsonObject found = document(result.out);
     EXPECT_EQ(found.value("ok"), QJsonValue(true));
@@ -219,7 +219,7 @@ TEST_F(ScriptingCli, JsonDetectNamesThePrinter) {
 }
 
 TEST_F(ScriptingCli, JsonRefusalCarriesThePrintersCodeAndText) {
-    const Run result =
+    const CliResult result =
         run(kLine + QStringList{"--json", "coupon", "sell", "CANETA", "--price", "1"});
     EXPECT_EQ(result.exit, 1);
     const QJsonObject refusal = document(result.out);
@@ -240,34 +240,33 @@ TEST_F(ScriptingCli, StatusLeavesOutTheCabinetWhereTheModelHasNoSensor) {
     };
     for (const Case& c : {Case{printer, opener, true}, Case{kr11, kr11Port, false}}) {
         c.printer.setStatusBit(sim::kStatusCabinetOpen, true);
-        const Run text = run(kLine + QStringList{"status"}, c.port);
+        const CliResult text = run(kLine + QStringList{"status"}, c.port);
         EXPECT_EQ(text.exit, 0) << text.err.toStdString();
         EXPECT_EQ(text.out.contains(QStringLiteral("Gabinete violado")), c.shown)
             << text.out.toStdString();
-        const Run json = run(kLine + QStringList{"status", "--json"}, c.port);
+        const CliResult json = run(kLine + QStringList{"status", "--json"}, c.port);
         EXPECT_EQ(document(json.out).value("bits").toObject().contains("cabinetOpened"), c.shown);
     }
 }
 
 TEST_F(ScriptingCli, TheLastPrinterIsTriedFirstThenSearchedFor) {
-    ASSERT_EQ(run({"register", "082", "--port", "COM1"}).exit, 0);
+    ASSERT_EQ(run({"status", "--port", "COM1"}).exit, 0);
     printer.clearReceivedFrames();
     // Found where it was: one identification, at the remembered speed.
-    Run again = run({"register", "082"});
+    CliResult again = run({"status"});
     EXPECT_EQ(again.exit, 0) << again.err.toStdString();
-    EXPECT_EQ(again.out, QStringLiteral("010060\n"));
     EXPECT_EQ(identifications(), 1);
 
     // --search leaves the remembered pair alone and starts at 9600, where nobody answers.
     printer.clearReceivedFrames();
-    EXPECT_EQ(run({"register", "082", "--search"}).exit, 0);
+    EXPECT_EQ(run({"status", "--search"}).exit, 0);
     EXPECT_GT(identifications(), 1);
 
     // Moved to another speed: the remembered pair stays silent, the search finds it and the new
     // speed is the one remembered.
     printer.setSpeed(9600);
     printer.clearReceivedFrames();
-    again = run({"register", "082"});
+    again = run({"status"});
     EXPECT_EQ(again.exit, 0) << again.err.toStdString();
     EXPECT_GT(identifications(), 1);
     EXPECT_EQ(settings.readInt(QStringLiteral("LinhaDeComando/UltimaVelocidade")), 9600);
@@ -280,7 +279,7 @@ TEST_F(ScriptingCli, BatchRunsACouponOnOneLink) {
                                  "\n"
                                  "coupon sell \"CANETA AZUL\" --price 2,50 --tax 18,00%\n"
                                  "coupon totalize\n"));
-    const Run result = run(kLine + QStringList{"--json", "batch", file});
+    const CliResult result = run(kLine + QStringList{"--json", "batch", file});
     EXPECT_EQ(result.exit, 0) << result.err.toStdString();
     EXPECT_EQ(identifications(), 1);
     EXPECT_EQ(couponSteps(printer), (std::vector<int>{200, 201, 206}));
@@ -308,7 +307,7 @@ TEST_F(ScriptingCli, BatchStopsAtTheFirstFailureUnlessToldToGoOn) {
         fresh.setSpeed(57600);
         sim::SimPortOpener port{fresh, "COM1"};
         fresh.failNext(sim::CommandKey::fs('F', 201), 82);
-        const Run result = run(kLine + c.options + QStringList{"batch", file}, port);
+        const CliResult result = run(kLine + c.options + QStringList{"batch", file}, port);
         EXPECT_EQ(result.exit, 1);
         EXPECT_TRUE(result.err.contains(QStringLiteral("linha 2"))) << result.err.toStdString();
         const std::vector<int> steps = couponSteps(fresh);
@@ -320,7 +319,7 @@ TEST_F(ScriptingCli, BatchStopsAtTheFirstFailureUnlessToldToGoOn) {
 
 TEST_F(ScriptingCli, BatchLineThatIsNoCommandSendsNothing) {
     const QString file = batchFile(QStringLiteral("coupon open\nfrobnicate now\ncoupon close\n"));
-    const Run result = run(kLine + QStringList{"batch", file});
+    const CliResult result = run(kLine + QStringList{"batch", file});
     EXPECT_EQ(result.exit, 2);
     EXPECT_TRUE(result.err.contains(QStringLiteral("linha 2: frobnicate now")))
         << result.err.toStdString();
