@@ -69,6 +69,14 @@ void printUsage(QTextStream& out, const CliCommands& commands) {
 
 void printCommandHelp(QTextStream& out, const CliCommand& command) {
     out << "uso: toolkr-cli [OPÇÕES] " << headOf(command) << "\n\n" << command.summary << '\n';
+    // What the command's own check says of no arguments is its reference (a group's steps, the
+    // form of its arguments); commands that take none say nothing.
+    QString reference;
+    QTextStream referenceStream(&reference);
+    if (command.check && !command.check({}, referenceStream)) {
+        referenceStream.flush();
+        out << '\n' << reference;
+    }
     if (!command.example.isEmpty()) {
         out << "\nExemplo:\n  " << command.example << '\n';
     }
@@ -136,7 +144,8 @@ void printBashCompletion(QTextStream& out, const CliCommands& commands) {
 }
 
 void printManPage(QTextStream& out, const CliCommands& commands) {
-    out << ".TH TOOLKR\\-CLI 1\n"
+    out << ".\\\" -*- coding: UTF-8 -*-\n"
+           ".TH TOOLKR\\-CLI 1\n"
            ".SH NOME\n"
            "toolkr\\-cli \\- as operações da ferramenta de serviço KORVEN sem janelas\n"
            ".SH SINOPSE\n"

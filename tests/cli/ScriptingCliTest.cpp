@@ -170,6 +170,11 @@ TEST_F(ScriptingCli, HelpForOneCommandShowsItsUsageAndExample) {
         EXPECT_TRUE(result.out.contains(QStringLiteral("Exemplo:\n  toolkr-cli status ")))
             << result.out.toStdString();
     }
+    // A group's help lists its steps.
+    const CliResult coupon = run({"help", "coupon"});
+    EXPECT_EQ(coupon.exit, 0);
+    EXPECT_TRUE(coupon.out.contains(QStringLiteral("coupon pay FORMA VALOR")))
+        << coupon.out.toStdString();
     // Every command's entry carries an example of itself.
     for (const CliCommand& command : allCliCommands()) {
         EXPECT_TRUE(command.example.startsWith(QStringLiteral("toolkr-cli ") + command.name))
