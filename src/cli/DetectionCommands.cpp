@@ -75,37 +75,27 @@ namespace {
 const QString kLastPort = QStringLiteral("LinhaDeComando/UltimaPorta");
 const QString kLastSpeed = QStringLiteral("LinhaDeComando/UltimaVelocidade");
 
-// Opens the given port at the given speed; with `identify`, the model, the serial number and
-// the firmware are read. False when the port does not open or no printer of the family
-// answers; the reason is left to the caller.
-bool openAt(Link& link, const QString& port, int speed, bool identify) {
-    if (link.OpenPort(port.toStdString(), speed) != 0) {
-        return false;
-    }
-    if (!identify) {
-        return true;
-    }
-    if (IdentifyModel(link, WaitDefault) == nullptr) {
-        return false;
-    }
-    ReadPrinterIdentity(link);
-    return true;
-}
-
-// The remembered pair, tried with one identification exchange; false when there is none or it
-// does not answer, and the port is closed again for the search.
-bool openRemembered(CliContext& cli) {
+// The remembered pair, tried with one identification exchange (and, with `identify`, the
+// serial number and firmware read after it); false when there is none or nobody of the family
+// answers there, and the port is closed again for the search.
+bool openRemembered(CliContext& cli, bool identify) {
     const auto port = cli.session.settings.readString(kLastPort);
     const auto speed = cli.session.settings.readInt(kLastSpeed);
     if (!port || port->isEmpty() || !speed) {
         return false;
     }
     Link& link = cli.session.printer.link;
-    if (openAt(link, *port, static_cast<int>(*speed), true)) {
-        return true;
+    if (link.OpenPort(port->toStdString(), static_cast<int>(*speed)) != 0) {
+        return false;
     }
-    link.ClosePort();
-    return false;
+    if (IdentifyModel(link, WaitDefault) == nullptr) {
+        link.ClosePort();
+        return false;
+    }
+    if (identify) {
+        ReadPrinterIdentity(link);
+    }
+    return true;
 }
 
 void remember(CliContext& cli) {
@@ -130,7 +120,8 @@ bool ConnectPrinter(CliContext& cli, bool identify) {
             }
             ReadPrinterIdentity(link);
         }
-    } else if (cli.port.isEmpty() && cli.speed == 0 && !cli.search && openRemembered(cli)) {
+    } else if (cli.port.isEmpty() && cli.speed == 0 && !cli.search &&
+               openRemembered(cli, identify)) {
         link.printer().setConnected(true);
         return true;
     } else if (search(cli) != 0) {
