@@ -1,17 +1,23 @@
 #include "cli/CliRunner.h"
 
-#include "link/LinkTurn.h"
-#include "session/Session.h"
 #include "cli/CliCommand.h"
+#include "cli/CliHelp.h"
+#include "cli/CliOptions.h"
+#include "cli/CliStop.h"
+#include "cli/LastErrorMessages.h"
+#include "link/LinkTurn.h"
 #include "link/Models.h"
 #include "link/TraceFile.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/PortMap.h"
 #include "platform/PosixSerialPort.h"
+#include "session/Session.h"
 #include "sim/PrinterModels.h"
 #include "sim/SimPort.h"
 #include "sim/SimPrinter.h"
+
+#include <QJsonDocument>
 
 #include <algorithm>
 #include <memory>
@@ -20,166 +26,227 @@ namespace toolkr {
 
 namespace {
 
-struct GlobalOptions {
-    QString port;
-    int speed = 0;
-    QStringList mappings;
-    QString trace;
-    QString simulate;
-    bool yes = false;
-    bool help = false;
-    QString command;
-    QStringList arguments;
-};
+const CliCommand* findCommand(const CliCommands& commands, const QString& name) {
+    const auto found =
+        std::find_if(commands.begin(), commands.end(),
+                     [&](const CliCommand& command) { return command.name == name; });
+    return found == commands.end() ? nullptr : &*found;
+}
 
-void printUsage(QTextStream& out, const CliCommands& commands) {
-    out << "uso: toolkr-cli [--port COMn|CAMINHO] [--speed BAUD] [--map COMn=CAMINHO] [--trace "
-           "ARQUIVO]\n"
-           "                [--yes] COMANDO [ARGUMENTOS]\n\n"
-           "Opções:\n"
-           "  --port COMn|CAMINHO  porta da impressora (COM1..COM32 ou o caminho do dispositivo)\n"
-           "  --speed BAUD         velocidade da linha (sem ela, as seis velocidades são "
-           "tentadas)\n"
-           "  --map COMn=CAMINHO   associa COMn a um dispositivo (pode repetir)\n"
-           "  --trace ARQUIVO      acrescenta ao arquivo cada byte enviado e recebido\n"
-           "  --simulate MODELO    usa uma impressora simulada em COM1 (por exemplo \"KR-35 H\")\n"
-           "  --yes                responde Sim às perguntas\n"
-           "  --help               mostra esta ajuda\n\n"
-           "Comandos:\n";
-    const auto headOf = [](const CliCommand& command) {
-        return command.arguments.isEmpty() ? command.name
-                                           : command.name + QLatin1Char(' ') + command.arguments;
-    };
-    qsizetype width = 0;
-    for (const auto& command : commands) {
-        width = std::max(width, headOf(command).size());
+int usageError(QTextStream& err, const QString& why) {
+    err << why << "\n(toolkr-cli --help mostra o uso)\n";
+    err.flush();
+    return ExitUsage;
+}
+
+// `help`, `help COMMAND`, `--help`, `COMMAND --help`, the completion script and the manual
+// page; nothing when the line asks for none of them.
+std::optional<int> answerHelp(const CliCommandLine& line, const CliCommands& commands,
+                              QTextStream& out, QTextStream& err) {
+    if (!line.completion.isEmpty()) {
+        printBashCompletion(out, commands);
+        return ExitOk;
     }
-    for (const auto& command : commands) {
-        out << "  " << headOf(command).leftJustified(width) << "  " << command.summary << '\n';
+    if (line.manpage) {
+        printManPage(out, commands);
+        return ExitOk;
     }
+    QString topic;
+    if (line.command == QLatin1String("help")) {
+        topic = line.arguments.value(0);
+    } else if (line.help) {
+        topic = line.command;
+    } else {
+        return std::nullopt;
+    }
+    if (topic.isEmpty()) {
+        printUsage(out, commands);
+        return ExitOk;
+    }
+    const CliCommand* command = findCommand(commands, topic);
+    if (command == nullptr) {
+        return usageError(err, QStringLiteral("comando desconhecido: %1").arg(topic));
+    }
+    printCommandHelp(out, *command);
+    return ExitOk;
+}
+
+// The command's result as one JSON document: its data and "ok", or the error it ended with.
+void printJson(QTextStream& out, QJsonObject data, int exitCode, const QString& lastError) {
+    data.insert(QStringLiteral("ok"), exitCode == ExitOk);
+    if (exitCode != ExitOk) {
+        data.insert(QStringLiteral("error"), errorObject(lastError));
+    }
+    out << QJsonDocument(data).toJson(QJsonDocument::Compact) << '\n';
     out.flush();
 }
 
-// Parses the options before the command; false with a message on wrong usage.
-bool parseOptions(const QStringList& arguments, GlobalOptions& options, QTextStream& err) {
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (!options.command.isEmpty()) {
-            options.arguments << argument;
-            continue;
-        }
-        const bool hasValue = i + 1 < arguments.size();
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            options.help = true;
-        } else if (argument == QLatin1String("--yes")) {
-            options.yes = true;
-        } else if (argument == QLatin1String("--port") && hasValue) {
-            options.port = arguments[++i];
-        } else if (argument == QLatin1String("--speed") && hasValue) {
-            bool ok = false;
-            options.speed = arguments[++i].toInt(&ok);
-            if (!ok || options.speed <= 0) {
-                err << "velocidade inválida: " << arguments[i] << '\n';
-                return false;
-            }
-        } else if (argument == QLatin1String("--map") && hasValue) {
-            options.mappings << arguments[++i];
-        } else if (argument == QLatin1String("--trace") && hasValue) {
-            options.trace = arguments[++i];
-        } else if (argument == QLatin1String("--simulate") && hasValue) {
-            options.simulate = arguments[++i];
-        } else if (argument.startsWith(QLatin1String("--"))) {
-            err << "opção desconhecida ou sem valor: " << argument << '\n';
-            return false;
-        } else {
-            options.command = argument;
-        }
+// The command a batch line names, checked as the command line checks it; null and the reason
+// when the line is no command or sets options that hold for the whole batch.
+const CliCommand* batchLineCommand(const QStringList& words, const CliCommands& commands,
+                                   QString& why) {
+    const std::optional<CliCommandLine> line = parseCliCommandLine(words, why);
+    if (!line) {
+        return nullptr;
     }
-    return true;
+    if (!line->ports.isEmpty() || line->speed != 0 || !line->mappings.isEmpty() ||
+        !line->trace.isEmpty() || !line->simulate.isEmpty() || !line->model.isEmpty() ||
+        line->daylightSaving || line->yes || line->help || line->fp || line->cnpj0 || line->json ||
+        line->search || line->keepGoing) {
+        why = QStringLiteral("as opções valem para o batch inteiro: dê-as antes de batch");
+        return nullptr;
+    }
+    const CliCommand* command = findCommand(commands, line->command);
+    if (command == nullptr || command->name == QLatin1String("batch")) {
+        why = QStringLiteral("comando desconhecido: %1").arg(line->command);
+        return nullptr;
+    }
+    QTextStream reasons(&why);
+    if (command->check && !command->check(line->arguments, reasons)) {
+        return nullptr;
+    }
+    return command;
 }
 
 }  // namespace
 
 int runCli(const QStringList& arguments, CliEnvironment& environment) {
     const CliCommands commands = allCliCommands();
-    GlobalOptions options;
-    if (!parseOptions(arguments, options, environment.err)) {
-        environment.err.flush();
-        return ExitUsage;
+    QTextStream& err = environment.err;
+    QString why;
+    const std::optional<CliCommandLine> line = parseCliCommandLine(arguments, why);
+    if (!line) {
+        return usageError(err, why);
     }
-    if (options.help) {
-        printUsage(environment.out, commands);
-        return ExitOk;
+    if (const auto answered = answerHelp(*line, commands, environment.out, err)) {
+        return *answered;
     }
-    const auto command = std::find_if(commands.begin(), commands.end(), [&](const CliCommand& c) {
-        return c.name == options.command;
-    });
-    if (command == commands.end()) {
-        if (!options.command.isEmpty()) {
-            environment.err << "comando desconhecido: " << options.command << "\n\n";
+    const CliCommand* command = findCommand(commands, line->command);
+    if (command == nullptr) {
+        if (!line->command.isEmpty()) {
+            err << "comando desconhecido: " << line->command << "\n\n";
         }
-        printUsage(environment.err, commands);
+        printUsage(err, commands);
+        err.flush();
         return ExitUsage;
     }
-
-    if (command->check && !command->check(options.arguments, environment.err)) {
-        environment.err.flush();
+    if (line->ports.size() > 1 && !command->severalPrinters) {
+        return usageError(err,
+                          QStringLiteral("%1 trabalha com uma impressora: dê --port uma vez só")
+                              .arg(command->name));
+    }
+    if (!line->model.isEmpty() && modelByName(line->model.toStdString()) == nullptr) {
+        return usageError(err,
+                          QStringLiteral("modelo desconhecido para --model: %1").arg(line->model));
+    }
+    if (command->check && !command->check(line->arguments, err)) {
+        err.flush();
         return ExitUsage;
     }
 
     PortMap map;
     map.loadOverrides(environment.settings);
-    for (const QString& mapping : options.mappings) {
+    for (const QString& mapping : line->mappings) {
         if (!map.applyMapping(mapping.toStdString())) {
-            environment.err << "associação inválida (use COMn=CAMINHO): " << mapping << '\n';
-            environment.err.flush();
-            return ExitUsage;
+            return usageError(
+                err, QStringLiteral("associação inválida (use COMn=CAMINHO): %1").arg(mapping));
         }
     }
     DevicePortOpener devices(map);
     std::unique_ptr<sim::SimPrinter> simulated;
     std::unique_ptr<sim::SimPortOpener> simulatedPort;
-    if (!options.simulate.isEmpty()) {
-        const sim::PrinterModel* model = sim::findSimModel(options.simulate.toStdString());
+    if (!line->simulate.isEmpty()) {
+        const sim::PrinterModel* model = sim::findSimModel(line->simulate.toStdString());
         if (model == nullptr) {
-            environment.err << "modelo desconhecido para --simulate: " << options.simulate << '\n';
-            environment.err.flush();
-            return ExitUsage;
+            return usageError(
+                err, QStringLiteral("modelo desconhecido para --simulate: %1").arg(line->simulate));
         }
         simulated = std::make_unique<sim::SimPrinter>(model->number);
         simulatedPort = std::make_unique<sim::SimPortOpener>(*simulated, "COM1");
     }
-    ConsoleMessages console(options.yes);
-    Messages& messages = environment.messages != nullptr ? *environment.messages : console;
+    ConsoleMessages console(line->yes);
+    LastErrorMessages messages(environment.messages != nullptr ? *environment.messages : console);
     PortOpener* opener = environment.opener;
     if (opener == nullptr) {
         opener = simulatedPort ? static_cast<PortOpener*>(simulatedPort.get()) : &devices;
     }
     Clock& clock = environment.clock != nullptr ? *environment.clock : systemClock();
     Session session(clock, messages, environment.settings, *opener);
+    session.options.fp = line->fp;
+    session.options.cnpj0 = line->cnpj0;
 
     std::unique_ptr<TraceFile> trace;
-    if (!options.trace.isEmpty()) {
-        trace = std::make_unique<TraceFile>(systemClock(), options.trace);
+    if (!line->trace.isEmpty()) {
+        trace = std::make_unique<TraceFile>(systemClock(), line->trace);
         if (!trace->isOpen()) {
             messages.error(QStringLiteral("Não foi possível abrir o arquivo de registro %1: %2")
-                               .arg(options.trace, trace->errorString()));
+                               .arg(line->trace, trace->errorString()));
+            if (line->json) {
+                printJson(environment.out, {}, ExitRefused, messages.lastError());
+            }
             return ExitRefused;
         }
         session.printer.link.addObserver(trace.get());
     }
 
-    CliContext context{session,         environment.out,
-                       environment.err, opener == &devices ? &map : nullptr,
-                       options.port,    options.speed};
-    // One command at a time on the link: everything it sends runs under one turn.
-    const LinkTurn turn = session.printer.link.waitTurn();
-    if (command->needsPrinter && !ConnectPrinter(context, command->identify)) {
-        return ExitRefused;
+    // With --json the people's text goes to stderr and stdout holds the document alone.
+    CliContext context{session,
+                       line->json ? err : environment.out,
+                       err,
+                       opener == &devices ? &map : nullptr,
+                       line->ports.value(0),
+                       line->speed,
+                       line->json,
+                       {},
+                       line->keepGoing,
+                       line->search,
+                       // A simulated printer is not the one to look for next time.
+                       line->simulate.isEmpty(),
+                       {},
+                       {}};
+
+    // The link is opened once, by the first command that needs the printer; a batch
+    // identifies the model then, as one of its later commands may need it.
+    bool connected = false;
+    const bool batch = command->name == QLatin1String("batch");
+    const auto execute = [&](const CliCommand& each, const QStringList& words) {
+        context.data = {};
+        messages.forget();
+        int exitCode = ExitOk;
+        if (each.needsPrinter && !connected) {
+            connected = ConnectPrinter(context, each.identify || batch);
+        }
+        if (each.needsPrinter && !connected) {
+            exitCode = ExitRefused;
+        } else {
+            exitCode = each.run(context, words);
+        }
+        context.out.flush();
+        if (context.json && &each != command) {
+            printJson(environment.out, context.data, exitCode, messages.lastError());
+        }
+        return exitCode;
+    };
+    context.checkWords = [&](const QStringList& words, QString& reason) {
+        return batchLineCommand(words, commands, reason) != nullptr;
+    };
+    context.runWords = [&](const QStringList& words) {
+        QString reason;
+        const auto parsed = parseCliCommandLine(words, reason);
+        return execute(*findCommand(commands, parsed->command), parsed->arguments);
+    };
+    int exitCode = ExitOk;
+    {
+        const CliStopTarget stoppable(session.printer.link);
+        // One command at a time on the link: everything it sends runs under one turn.
+        const LinkTurn turn = session.printer.link.waitTurn();
+        exitCode = execute(*command, line->arguments);
     }
-    const int exitCode = command->run(context, options.arguments);
+    if (line->json && !batch) {
+        printJson(environment.out, context.data, exitCode, messages.lastError());
+    }
     environment.out.flush();
-    environment.err.flush();
+    err.flush();
     session.printer.link.ClosePort();
     if (trace) {
         session.printer.link.removeObserver(trace.get());

@@ -20,9 +20,8 @@ struct CliEnvironment {
     Clock* clock = nullptr;        // null: real time
 };
 
-// toolkr-cli [--port COMn|PATH] [--speed BAUD] [--map COMn=PATH] [--trace FILE] [--simulate MODEL]
-// [--yes]
-//            COMMAND [ARGS]; returns the exit code.
+// toolkr-cli [OPTIONS] COMMAND [ARGS] [OPTIONS], the options from cliOptions(); returns the
+// exit code.
 int runCli(const QStringList& arguments, CliEnvironment& environment);
 
 }  // namespace toolkr

@@ -155,6 +155,7 @@ int open(CliContext& cli, const CouponArguments& args) {
     const StepResult step = openCouponStep(cli.session.printer.link, mode, consumer, coo);
     if (step == StepResult::Accepted) {
         cli.out << "COO: " << QString::fromStdString(coo) << '\n';
+        cli.data.insert(QStringLiteral("coo"), QString::fromStdString(coo));
     }
     return result(step);
 }
@@ -260,6 +261,7 @@ int totalize(CliContext& cli, const CouponArguments& args) {
     const StepResult step = totalizeStep(cli.session.printer.link, adjustment, subtotal);
     if (step == StepResult::Accepted) {
         cli.out << "Subtotal: " << amountText(subtotal) << '\n';
+        cli.data.insert(QStringLiteral("subtotal"), amountText(subtotal));
     }
     return result(step);
 }
@@ -285,6 +287,8 @@ int pay(CliContext& cli, const CouponArguments& args) {
     const StepResult step = payStep(cli.session.printer.link, *code, *value, text, balance);
     if (step == StepResult::Accepted) {
         cli.out << "Saldo: " << balance.sign << amountText(balance.digits) << '\n';
+        cli.data.insert(QStringLiteral("balance"),
+                        QString::fromLatin1(&balance.sign, 1) + amountText(balance.digits));
     }
     return result(step);
 }
@@ -475,7 +479,9 @@ void addCouponCommands(CliCommands& commands) {
     commands.push_back({QStringLiteral("coupon"), QStringLiteral("SUBCOMANDO ..."),
                         QStringLiteral("cupom passo a passo: open, sell, adjust-item, cancel, "
                                        "totalize, pay, reverse, close"),
-                        true, true, run, check});
+                        true, true, run, check,
+                        QStringLiteral("toolkr-cli coupon sell CANETA --price 2,50 --qty 2 --tax "
+                                       "18,00% --port COM1 --json")});
 }
 
 }  // namespace toolkr

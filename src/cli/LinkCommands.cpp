@@ -1,6 +1,8 @@
 // Commands on registers, status, speed and the X reading.
 
 #include "cli/CliCommand.h"
+#include "cli/StatusJson.h"
+#include "detection/Identification.h"
 #include "detection/StatusReading.h"
 #include "link/CmdKR11.h"
 #include "platform/Clock.h"
@@ -32,25 +34,37 @@ int readRegister(CliContext& cli, const QStringList& args) {
         return ExitRefused;
     }
     cli.out << fromCp1252(*text) << '\n';
+    cli.data = {{QStringLiteral("register"), args[0]}, {QStringLiteral("text"), fromCp1252(*text)}};
     return ExitOk;
 }
 
-// What the status window shows: the nibbles, the labels of the set bits, then the date of
-// the last fiscal-memory record and the taxpayer's registers.
+// What the status window shows: the nibbles, the labels of the set bits (the cabinet's only on
+// models with that sensor), then the date of the last fiscal-memory record and the taxpayer's
+// registers.
 int status(CliContext& cli, const QStringList&) {
-    const StatusReading reading = ReadFiscalStatus(cli.session.printer.link);
+    Link& link = cli.session.printer.link;
+    const StatusReading reading = ReadFiscalStatus(link);
     // A printer silent midway would print the filler "9" as a CNPJ: no made-up values.
     if (!reading.answered || !reading.complete) {
         cli.session.messages.error(QStringLiteral("ERRO DE COMUNICAÇÃO!"));
         return ExitRefused;
     }
+    // The cabinet rule needs the model; a printer opened at a given speed is not identified yet.
+    if (link.printer().snapshot().model == ModelNone) {
+        IdentifyModel(link, WaitDefault);
+    }
+    const bool cabinet = modelHasCabinetLamp(link.printer().snapshot().model);
+    cli.data = statusJson(reading, cabinet);
     const StatusNibbles& nibbles = reading.nibbles;
     for (std::size_t i = 0; i < nibbles.size(); ++i) {
         cli.out << QString::number(nibbles[i], 16).toUpper()
                 << (i + 1 < nibbles.size() ? " " : "\n");
     }
+    const QString cabinetLabel = statusLampLabel(kStatusLamps[kCabinetLamp]);
     for (const QString& label : statusLabels(nibbles)) {
-        cli.out << label << '\n';
+        if (cabinet || label != cabinetLabel) {
+            cli.out << label << '\n';
+        }
     }
     cli.out << "Data do último registro na MF: " << reading.lastFiscalRecord << '\n';
     cli.out << "CNPJ: " << reading.cnpj << '\n';
@@ -101,7 +115,8 @@ bool noArguments(const QStringList& args, QTextStream& err) {
 void addLinkCommands(CliCommands& commands) {
     commands.push_back({QStringLiteral("register"), QStringLiteral("NNN"),
                         QStringLiteral("lê o registrador NNN e mostra seu texto"), true, false,
-                        readRegister, checkRegister});
+                        readRegister, checkRegister,
+                        QStringLiteral("toolkr-cli register 082 --port COM1 --json")});
     commands.push_back({QStringLiteral("status"),
                         {},
                         QStringLiteral("mostra os 14 dígitos de status, o nome de cada bit ligado, "
@@ -109,17 +124,19 @@ void addLinkCommands(CliCommands& commands) {
                         true,
                         false,
                         status,
-                        noArguments});
+                        noArguments,
+                        QStringLiteral("toolkr-cli status --port COM1 --speed 9600 --json")});
     commands.push_back({QStringLiteral("x-reading"),
                         {},
                         QStringLiteral("imprime a Leitura X"),
                         true,
                         false,
                         xReading,
-                        noArguments});
+                        noArguments,
+                        QStringLiteral("toolkr-cli x-reading --port COM1")});
     commands.push_back({QStringLiteral("speed"), QStringLiteral("BAUD"),
                         QStringLiteral("muda a velocidade serial da impressora"), true, true, speed,
-                        checkSpeed});
+                        checkSpeed, QStringLiteral("toolkr-cli speed 115200 --port COM1")});
 }
 
 }  // namespace toolkr

@@ -1,11 +1,12 @@
 // The macro player from the command line: plays a recorded macro file a number of times.
 
-#include "session/Session.h"
 #include "cli/CliCommand.h"
+#include "cli/CliStop.h"
 #include "fiscal/MacroFile.h"
 #include "fiscal/ThreadMacroPlay.h"
 #include "link/CmdKR11.h"
 #include "platform/Messages.h"
+#include "session/Session.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +97,11 @@ int play(CliContext& cli, const QStringList& args) {
     ThreadMacroPlay player(cli.session, contents, parsed.runs, std::move(hooks));
     player.run();
     link.MacroState() = MacroIdle;
+    if (cliStopRequested()) {
+        cli.err << "macro: interrompida; execuções restantes: "
+                << (runsLeft < 0 ? parsed.runs : runsLeft) << '\n';
+        return ExitRefused;
+    }
     // Every run done: success. Ended early (refusal answered No, silent printer): failure.
     return runsLeft == 0 ? ExitOk : ExitRefused;
 }
@@ -105,7 +111,8 @@ int play(CliContext& cli, const QStringList& args) {
 void addMacroCommands(CliCommands& commands) {
     commands.push_back({QStringLiteral("macro"), QStringLiteral("play ARQUIVO [--runs N]"),
                         QStringLiteral("envia uma seqüência de comandos gravada (*.b2k) N vezes"),
-                        true, false, play, check});
+                        true, false, play, check,
+                        QStringLiteral("toolkr-cli macro play venda.b2k --runs 3 --port COM1")});
 }
 
 }  // namespace toolkr

@@ -7,23 +7,34 @@
 #include "platform/Messages.h"
 #include "session/Session.h"
 
+#include <QJsonArray>
+
 namespace toolkr {
 
 namespace {
 
 const QString kIssFlag = QStringLiteral("--iss");
-const QString kFpFlag = QStringLiteral("--fp");
 
 struct TableTitle {
     TableKind kind;
     const char* title;
+    const char* jsonKey;
 };
 constexpr TableTitle kTables[] = {
-    {TableKind::TaxRates, "Alíquotas"},
-    {TableKind::PaymentMethods, "Formas de Pagamento"},
-    {TableKind::ReportNames, "Relatório Gerencial"},
-    {TableKind::TotalizerNames, "C N F N V"},
+    {TableKind::TaxRates, "Alíquotas", "taxRates"},
+    {TableKind::PaymentMethods, "Formas de Pagamento", "paymentMethods"},
+    {TableKind::ReportNames, "Relatório Gerencial", "reportNames"},
+    {TableKind::TotalizerNames, "C N F N V", "totalizerNames"},
 };
+
+// One table's rows for --json: each row's cells after its label.
+QJsonArray rowsJson(const TableSheet& sheet) {
+    QJsonArray rows;
+    for (const QStringList& row : sheet.rows) {
+        rows.append(QJsonArray::fromStringList(row.mid(1)));
+    }
+    return rows;
+}
 
 int exitFor(SendOutcome outcome) {
     return outcome == SendOutcome::Accepted ? ExitOk : ExitRefused;
@@ -85,8 +96,10 @@ int tables(CliContext& cli, const QStringList&) {
         for (const QString& line : sheetLines(sheet)) {
             cli.out << line << '\n';
         }
+        cli.data.insert(QLatin1String(table.jsonKey), rowsJson(sheet));
         if (table.kind == TableKind::PaymentMethods) {
             cli.out << "1a. FP Vinc: " << sheet.firstLinked << '\n';
+            cli.data.insert(QStringLiteral("firstLinkedPayment"), sheet.firstLinked);
         }
         cli.out << '\n';
     }
@@ -157,9 +170,9 @@ int paymentMethod(CliContext& cli, const QStringList& args) {
     QString number;
     QString name;
     QStringList flags;
-    nameArguments(args, {kFpFlag}, number, name, flags);
-    // "--fp" stands for the window's "-FP": the printer's linked split is left as it is.
-    cli.session.options.fp = flags.contains(kFpFlag);
+    // The global --fp stands for the window's "-FP": the printer's linked split is left as it
+    // is.
+    nameArguments(args, {}, number, name, flags);
     return exitFor(SendPaymentMethod(cli.session, number, name));
 }
 
@@ -187,28 +200,33 @@ void addPrinterTableCommands(CliCommands& commands) {
                         true,
                         false,
                         tables,
-                        checkNoArguments});
+                        checkNoArguments,
+                        QStringLiteral("toolkr-cli tables --port COM1 --json")});
     commands.push_back({QStringLiteral("tax-rate"), QStringLiteral("NN ALÍQUOTA [--iss]"),
                         QStringLiteral("programa a alíquota NN (ICMS, ou ISS com --iss)"), true,
-                        false, taxRate, checkTaxRate});
+                        false, taxRate, checkTaxRate,
+                        QStringLiteral("toolkr-cli tax-rate 01 18,00 --port COM1")});
     commands.push_back(
         {QStringLiteral("payment-method"), QStringLiteral("NN NOME [--fp]"),
          QStringLiteral("programa a forma de pagamento NN (sem --fp, vincula a partir da 02)"),
          true, false, paymentMethod,
-         checkNamed("payment-method NN NOME [--fp] (NN de 01 a 20, NOME até 15 caracteres)",
-                    {kFpFlag})});
+         checkNamed("payment-method NN NOME [--fp] (NN de 01 a 20, NOME até 15 caracteres)"),
+         QStringLiteral("toolkr-cli payment-method 03 Cheque --fp --port COM1")});
     commands.push_back({QStringLiteral("report-name"), QStringLiteral("NN NOME"),
                         QStringLiteral("programa o relatório gerencial NN"), true, false,
                         sendNamed(SendReportName),
-                        checkNamed("report-name NN NOME (NN de 01 a 20, NOME até 15 caracteres)")});
+                        checkNamed("report-name NN NOME (NN de 01 a 20, NOME até 15 caracteres)"),
+                        QStringLiteral("toolkr-cli report-name 02 \"Sangria\" --port COM1")});
     commands.push_back(
         {QStringLiteral("totalizer-name"), QStringLiteral("NN NOME"),
          QStringLiteral("programa o totalizador não fiscal NN"), true, false,
          sendNamed(SendTotalizerName),
-         checkNamed("totalizer-name NN NOME (NN de 01 a 20, NOME até 15 caracteres)")});
+         checkNamed("totalizer-name NN NOME (NN de 01 a 20, NOME até 15 caracteres)"),
+         QStringLiteral("toolkr-cli totalizer-name 01 Suprimento --port COM1")});
     commands.push_back({QStringLiteral("first-linked-payment"), QStringLiteral("NN"),
                         QStringLiteral("define a primeira forma de pagamento vinculada (em MIT)"),
-                        true, false, firstLinked, checkFirstLinked});
+                        true, false, firstLinked, checkFirstLinked,
+                        QStringLiteral("toolkr-cli first-linked-payment 05 --port COM1")});
 }
 
 }  // namespace toolkr

@@ -1,14 +1,14 @@
 // Commands of the reports window: the Z reduction, the MFD's occupation and size, and the
 // configuration printout.
 
-#include "session/Session.h"
 #include "cli/CliCommand.h"
+#include "link/LinkTurn.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "reports/ConfigurationReport.h"
 #include "reports/MfdInfo.h"
 #include "reports/ReportOperations.h"
-#include "link/LinkTurn.h"
+#include "session/Session.h"
 
 namespace toolkr {
 
@@ -48,6 +48,10 @@ int mfdInfo(CliContext& cli, const QStringList&) {
             << "Capacidade da MFD: " << labels.capacity.value_or(QString()) << '\n'
             << "PL: " << labels.lowPointer.value_or(QString()) << '\n'
             << "PH: " << labels.highPointer.value_or(QString()) << '\n';
+    cli.data = {{QStringLiteral("occupation"), labels.occupation.value_or(QString())},
+                {QStringLiteral("capacity"), labels.capacity.value_or(QString())},
+                {QStringLiteral("lowPointer"), labels.lowPointer.value_or(QString())},
+                {QStringLiteral("highPointer"), labels.highPointer.value_or(QString())}};
     if (!labels.understood) {
         cli.session.messages.error(
             QStringLiteral("A impressora não informou a ocupação ou a capacidade da MFD."));
@@ -77,14 +81,16 @@ void addReportCommands(CliCommands& commands) {
                         true,
                         false,
                         zReduction,
-                        noArguments});
+                        noArguments,
+                        QStringLiteral("toolkr-cli z-reduction --yes --port COM1 --speed 9600")});
     commands.push_back({QStringLiteral("mfd-info"),
                         {},
                         QStringLiteral("mostra a ocupação, a capacidade e os ponteiros da MFD"),
                         true,
                         false,
                         mfdInfo,
-                        noArguments});
+                        noArguments,
+                        QStringLiteral("toolkr-cli mfd-info --port COM1 --json")});
     commands.push_back({QStringLiteral("config-report"),
                         {},
                         QStringLiteral("imprime a configuração e o histórico da MFD em um "
@@ -92,7 +98,8 @@ void addReportCommands(CliCommands& commands) {
                         true,
                         false,
                         configReport,
-                        noArguments});
+                        noArguments,
+                        QStringLiteral("toolkr-cli config-report --port COM1")});
 }
 
 }  // namespace toolkr

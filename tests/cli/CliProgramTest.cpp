@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
@@ -64,6 +65,23 @@ TEST_F(CliAgainstSimulator, TraceRecordsTheExchange) {
     EXPECT_TRUE(
         text.contains(QStringLiteral(" RX 06 30 30 30 30 30 31 30 30 36 30  [006]0000010060")))
         << text.toStdString();
+}
+
+TEST_F(CliAgainstSimulator, InterruptStopsABatchBeforeItsNextLine) {
+    const QString path = dir_.filePath(QStringLiteral("many.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 1000; ++i) {
+        file.write("register 082\n");
+    }
+    file.close();
+    ChildProcess batch =
+        cli({"--port", link_, "--speed", "9600", "--json", "batch", path.toStdString()});
+    ASSERT_TRUE(batch.readLine(30000).has_value()) << batch.errors();
+    batch.signal(SIGINT);
+    EXPECT_EQ(batch.wait(30000), 1);
+    EXPECT_NE(batch.errors().find("batch: interrompido; "), std::string::npos) << batch.errors();
+    EXPECT_NE(batch.errors().find(" de 1000 comandos executados"), std::string::npos);
 }
 
 TEST(CliProgram, WrongUsageAndMissingDeviceExitCodes) {
