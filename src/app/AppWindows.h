@@ -21,11 +21,16 @@ inline constexpr MainWindowButton kMainButtonsWithoutWindow[] = {
     MainWindowButton::GravaUSR, MainWindowButton::Programacao, MainWindowButton::Intervencao,
     MainWindowButton::Cheques, MainWindowButton::Sensores};
 inline constexpr FiscalWindowButton kFiscalButtonsWithoutWindow[] = {
-    FiscalWindowButton::RegistroCNF,  FiscalWindowButton::CCD,
-    FiscalWindowButton::RG,           FiscalWindowButton::Sangria,
-    FiscalWindowButton::Autenticacao, FiscalWindowButton::BarCode,
-    FiscalWindowButton::AbreCFBP,     FiscalWindowButton::RegistroCFBP,
-    FiscalWindowButton::AutenticacaoDigital, FiscalWindowButton::LMF};
+    FiscalWindowButton::RegistroCNF,
+    FiscalWindowButton::CCD,
+    FiscalWindowButton::RG,
+    FiscalWindowButton::Sangria,
+    FiscalWindowButton::Autenticacao,
+    FiscalWindowButton::BarCode,
+    FiscalWindowButton::AbreCFBP,
+    FiscalWindowButton::RegistroCFBP,
+    FiscalWindowButton::AutenticacaoDigital,
+    FiscalWindowButton::LMF};
 inline constexpr ReportsWindowButton kReportsButtonsWithoutWindow[] = {
     ReportsWindowButton::LMF, ReportsWindowButton::FitaDetalhe};
 

@@ -1,10 +1,10 @@
 #include "config/TfmPrgLote.h"
 
-#include "session/Session.h"
 #include "config/TableGrid.h"
 #include "config/TableOperations.h"
 #include "link/CmdKR11.h"
 #include "platform/Messages.h"
+#include "session/Session.h"
 #include "ui/WindowOwner.h"
 #include "ui_TfmPrgLote.h"
 

@@ -7,7 +7,6 @@ QString withBlank(const char* mask) {
     return QString::fromLatin1(mask) + QStringLiteral(";_");
 }
 
-
 // Seven digits with the quantity decimals in force; a number of decimals beyond what the
 // window offers (`most`) gets the two-decimal mask.
 QString quantityMask(int decimals, int most) {

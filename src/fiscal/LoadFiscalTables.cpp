@@ -4,10 +4,10 @@
 
 #include "config/TableCommands.h"
 #include "fiscal/FiscalTableBuilder.h"
-#include "session/FiscalTables.h"
 #include "link/CmdKR11.h"
 #include "link/Link.h"
 #include "platform/Messages.h"
+#include "session/FiscalTables.h"
 
 namespace toolkr {
 

@@ -1,10 +1,10 @@
 #include "fiscal/MacroControls.h"
 
-#include "session/Session.h"
 #include "fiscal/MacroFile.h"
 #include "fiscal/TfmFiscal.h"
 #include "fiscal/ThreadMacroPlay.h"
 #include "platform/Messages.h"
+#include "session/Session.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,7 +99,8 @@ void MacroControls::record() {
 
 void MacroControls::pause() {
     recorder_.pause();
-    timer_->setInterval(session_.printer.link.MacroState() == MacroPaused ? kPausedBlinkMs : kBlinkMs);
+    timer_->setInterval(session_.printer.link.MacroState() == MacroPaused ? kPausedBlinkMs
+                                                                          : kBlinkMs);
 }
 
 void MacroControls::stop() {

@@ -1,10 +1,10 @@
 #include "fiscal/TfmCancelamento.h"
 
-#include "session/Session.h"
 #include "fiscal/CouponSteps.h"
 #include "fiscal/DigitEntry.h"
 #include "fiscal/FiscalMasks.h"
 #include "fiscal/MaskedDigits.h"
+#include "session/Session.h"
 #include "ui_TfmCancelamento.h"
 
 #include <QShowEvent>

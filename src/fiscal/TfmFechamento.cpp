@@ -1,10 +1,10 @@
 #include "fiscal/TfmFechamento.h"
 
-#include "session/Session.h"
 #include "fiscal/ClosingCommands.h"
 #include "fiscal/CouponSteps.h"
 #include "fiscal/MaskedDigits.h"
 #include "fiscal/PrinterText.h"
+#include "session/Session.h"
 #include "ui_TfmFechamento.h"
 
 #include <QKeyEvent>
@@ -69,8 +69,8 @@ void TfmFechamento::send() {
         const QString digit = typedDigits(ui_->meNumBmpPromo);
         bitmap = digit.isEmpty() ? 1 : digit.toInt();
     }
-    const StepResult result = closeStep(session_.printer.link, ui_->cbCFAdicional->isChecked(), bitmap,
-                                        linesWithCrLf(ui_->memoMSG->toPlainText()));
+    const StepResult result = closeStep(session_.printer.link, ui_->cbCFAdicional->isChecked(),
+                                        bitmap, linesWithCrLf(ui_->memoMSG->toPlainText()));
     if (result != StepResult::NotSent) {
         hide();
     }

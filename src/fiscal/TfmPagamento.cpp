@@ -1,12 +1,12 @@
 #include "fiscal/TfmPagamento.h"
 
-#include "session/Session.h"
+#include "fiscal/CodedListBox.h"
 #include "fiscal/CouponSteps.h"
 #include "fiscal/DigitEntry.h"
 #include "fiscal/FiscalMasks.h"
 #include "fiscal/MaskedDigits.h"
 #include "fiscal/PrinterText.h"
-#include "fiscal/CodedListBox.h"
+#include "session/Session.h"
 #include "ui_TfmPagamento.h"
 
 #include <QShowEvent>

@@ -1,10 +1,10 @@
 #include "fiscal/TfmTotalizacao.h"
 
-#include "session/Session.h"
 #include "fiscal/AdjustmentControls.h"
 #include "fiscal/CouponSteps.h"
 #include "fiscal/FiscalMasks.h"
 #include "link/CmdKR11.h"
+#include "session/Session.h"
 #include "ui_TfmTotalizacao.h"
 
 namespace toolkr {
@@ -28,7 +28,8 @@ void TfmTotalizacao::setSubtotalListener(std::function<void(const QString&)> lis
 
 void TfmTotalizacao::send() {
     std::string subtotal;
-    const StepResult result = totalizeStep(session_.printer.link, adjustment_->adjustment(), subtotal);
+    const StepResult result =
+        totalizeStep(session_.printer.link, adjustment_->adjustment(), subtotal);
     if (result == StepResult::NotSent) {
         return;
     }

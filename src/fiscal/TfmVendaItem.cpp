@@ -1,13 +1,13 @@
 #include "fiscal/TfmVendaItem.h"
 
-#include "session/Session.h"
 #include "fiscal/AdjustmentControls.h"
+#include "fiscal/CodedListBox.h"
 #include "fiscal/CouponSteps.h"
 #include "fiscal/DigitEntry.h"
 #include "fiscal/FiscalMasks.h"
 #include "fiscal/ItemCommands.h"
 #include "fiscal/MaskedDigits.h"
-#include "fiscal/CodedListBox.h"
+#include "session/Session.h"
 #include "ui_TfmVendaItem.h"
 
 namespace toolkr {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/FiscalTables.h"
 #include "fiscal/ModelFeatures.h"
+#include "session/FiscalTables.h"
 
 #include <QWidget>
 

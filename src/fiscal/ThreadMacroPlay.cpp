@@ -1,7 +1,6 @@
 #include "fiscal/ThreadMacroPlay.h"
 
 #include "fiscal/DocumentCommandCodes.h"
-#include "session/Session.h"
 #include "link/CheckResponse.h"
 #include "link/CmdKR11.h"
 #include "link/Frame.h"
@@ -9,6 +8,7 @@
 #include "link/LinkTurn.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
+#include "session/Session.h"
 
 #include <algorithm>
 #include <cstring>

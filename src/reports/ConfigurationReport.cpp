@@ -2,10 +2,10 @@
 
 #include "link/CmdKR11.h"
 #include "link/Frame.h"
+#include "link/LinkTurn.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "reports/ManagementReportCommands.h"
-#include "link/LinkTurn.h"
 
 #include <QString>
 

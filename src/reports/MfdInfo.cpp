@@ -1,8 +1,8 @@
 #include "reports/MfdInfo.h"
 
 #include "link/CmdKR11.h"
-#include "platform/Cp1252.h"
 #include "link/LinkTurn.h"
+#include "platform/Cp1252.h"
 
 #include <algorithm>
 #include <charconv>

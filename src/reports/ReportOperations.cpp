@@ -2,9 +2,9 @@
 
 #include "link/CmdKR11.h"
 #include "link/Frame.h"
+#include "link/LinkTurn.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
-#include "link/LinkTurn.h"
 
 namespace toolkr {
 

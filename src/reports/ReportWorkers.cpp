@@ -1,10 +1,10 @@
 #include "reports/ReportWorkers.h"
 
 #include "link/Link.h"
+#include "link/LinkTurn.h"
 #include "platform/Clock.h"
 #include "reports/ConfigurationReport.h"
 #include "reports/ReportOperations.h"
-#include "link/LinkTurn.h"
 
 #include <optional>
 

@@ -70,7 +70,6 @@ class SimState {
     std::chrono::seconds clockOffset() const { return clockOffset_; }
     void setClockOffset(std::chrono::seconds offset) { clockOffset_ = offset; }
 
-
     // The MFDs registered in this printer, oldest first, as the memory read FS 'R' 201
     // "0010002" lists them: 32 bytes a record (identification, user, BCD date and time).
     // A new printer lists an earlier MFD and its current one.

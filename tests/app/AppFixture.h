@@ -1,12 +1,12 @@
 #pragma once
 
-#include "detection/Detector.h"
-#include "session/Session.h"
 #include "app/TfmMain.h"
+#include "detection/Detector.h"
 #include "platform/Clock.h"
 #include "platform/PortMap.h"
 #include "platform/PosixSerialPort.h"
 #include "platform/SettingsStore.h"
+#include "session/Session.h"
 #include "support/RecordingMessages.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "support/FiscalPrinter.h"
 #include "app/TfmVisualizacao.h"
 #include "link/CmdKR11.h"
+#include "support/FiscalPrinter.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "session/Session.h"
 #include "config/TfmPrgLote.h"
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
+#include "session/Session.h"
 #include "sim/SimPort.h"
 #include "sim/SimPrinter.h"
 #include "support/QtPrinters.h"
@@ -22,7 +22,8 @@ namespace {
 class PrgLoteSimWindow : public ::testing::Test {
   protected:
     PrgLoteSimWindow() {
-        EXPECT_EQ(session.printer.link.OpenPort("COM3", 9600), 0) << session.printer.link.lastOpenError();
+        EXPECT_EQ(session.printer.link.OpenPort("COM3", 9600), 0)
+            << session.printer.link.lastOpenError();
         session.printer.link.printer().setConnected(true);
     }
     ~PrgLoteSimWindow() override { session.printer.link.ClosePort(); }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "session/Session.h"
 #include "link/Frame.h"
 #include "platform/Clock.h"
 #include "platform/PortMap.h"
 #include "platform/PosixSerialPort.h"
 #include "platform/SettingsStore.h"
+#include "session/Session.h"
 #include "support/RecordingMessages.h"
 #include "support/ScriptedPeer.h"
 

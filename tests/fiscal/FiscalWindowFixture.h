@@ -1,10 +1,10 @@
 #pragma once
 
-#include "session/Session.h"
 #include "fiscal/TfmFiscal.h"
 #include "link/Frame.h"
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
+#include "session/Session.h"
 #include "sim/SimPort.h"
 #include "sim/SimPrinter.h"
 #include "support/QtPrinters.h"
@@ -28,7 +28,8 @@ class FiscalWindowTest : public ::testing::Test {
 
     void SetUp() override {
         simulated.setPrintDuration(std::chrono::milliseconds(0));
-        ASSERT_EQ(session.printer.link.OpenPort("COM1", 9600), 0) << session.printer.link.lastOpenError();
+        ASSERT_EQ(session.printer.link.OpenPort("COM1", 9600), 0)
+            << session.printer.link.lastOpenError();
         setPrinter(ModelKR35H, 10400, true);
         session.printer.link.printer().setConnected(true);
     }

@@ -1,7 +1,7 @@
 #include "ScriptedFiscalPrinter.h"
 
-#include "session/FiscalTables.h"
 #include "fiscal/LoadFiscalTables.h"
+#include "session/FiscalTables.h"
 
 #include <QStringList>
 

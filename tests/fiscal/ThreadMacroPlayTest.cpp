@@ -1,12 +1,12 @@
 #include "fiscal/ThreadMacroPlay.h"
 
-#include "session/Session.h"
 #include "fiscal/ItemCommands.h"
 #include "fiscal/MacroFile.h"
 #include "fiscal/OpeningCommands.h"
 #include "link/Frame.h"
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
+#include "session/Session.h"
 #include "sim/Answer.h"
 #include "sim/CommandRegistry.h"
 #include "sim/PrinterStatusBits.h"
@@ -66,7 +66,8 @@ class MacroPlay : public ::testing::Test {
 
     void SetUp() override {
         simulated.setPrintDuration(std::chrono::milliseconds(0));
-        ASSERT_EQ(session.printer.link.OpenPort("COM1", 9600), 0) << session.printer.link.lastOpenError();
+        ASSERT_EQ(session.printer.link.OpenPort("COM1", 9600), 0)
+            << session.printer.link.lastOpenError();
         session.printer.link.printer().setConnected(true);
     }
 
@@ -235,7 +236,8 @@ TEST_F(MacroPlay, CardReceiptTakesTheCooOfTheCouponOpenedDuringPlayback) {
     ASSERT_NE(session.printer.lastCoo(), "000000");
     const auto receipts = received('F', 212);
     ASSERT_EQ(receipts.size(), 1u);
-    EXPECT_EQ(std::string(receipts[0].begin() + 7, receipts[0].begin() + 13), session.printer.lastCoo());
+    EXPECT_EQ(std::string(receipts[0].begin() + 7, receipts[0].begin() + 13),
+              session.printer.lastCoo());
     EXPECT_EQ(receipts[0].back(), FrameChecksum(receipts[0].data(), receipts[0].size() - 1));
 }
 

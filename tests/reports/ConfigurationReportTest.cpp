@@ -1,8 +1,8 @@
 #include "ReportFixture.h"
 
+#include "link/LinkTurn.h"
 #include "platform/Cp1252.h"
 #include "reports/ConfigurationReport.h"
-#include "link/LinkTurn.h"
 
 namespace toolkr::testing {
 namespace {

@@ -1,7 +1,7 @@
 #include "ReportFixture.h"
 
-#include "reports/MfdInfo.h"
 #include "link/LinkTurn.h"
+#include "reports/MfdInfo.h"
 
 namespace toolkr::testing {
 namespace {

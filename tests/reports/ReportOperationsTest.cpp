@@ -1,7 +1,7 @@
 #include "ReportFixture.h"
 
-#include "reports/ReportOperations.h"
 #include "link/LinkTurn.h"
+#include "reports/ReportOperations.h"
 #include "reports/ReportWorkers.h"
 
 #include <future>

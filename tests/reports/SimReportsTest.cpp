@@ -4,12 +4,12 @@
 #include "ReportFixture.h"
 
 #include "link/CmdKR11.h"
+#include "link/LinkTurn.h"
 #include "platform/Cp1252.h"
 #include "reports/ConfigurationReport.h"
 #include "reports/ManagementReportCommands.h"
 #include "reports/MfdInfo.h"
 #include "reports/ReportOperations.h"
-#include "link/LinkTurn.h"
 #include "support/SimRig.h"
 
 namespace toolkr::testing {
