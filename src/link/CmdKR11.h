@@ -39,6 +39,11 @@ std::optional<std::string> ReadRegisterChecked(Link& link, std::string_view numb
                                                QString& problem,
                                                WaitMode mode = toolkr::WaitDefault);
 
+// The emulation the printer works in, from register 138: '2' for "    KR-070", '3' for
+// "     KR-03", 0 for its own FS command mode. Nothing, with the reason in `problem`, when
+// the printer did not answer: a silent printer is not taken for one in FS mode.
+std::optional<char> ReadEmulation(Link& link, QString& problem);
+
 // GS 06: true with the fourteen nibbles when an answer of fourteen hexadecimal digits came;
 // `out` is untouched otherwise.
 bool PollStatus(Link& link, StatusNibbles& out, WaitMode mode = toolkr::WaitDefault);

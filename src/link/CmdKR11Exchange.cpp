@@ -128,6 +128,21 @@ bool WaitPrintEnd(Link& link, const PrintEndPolling& polling) {
     return false;
 }
 
+std::optional<char> ReadEmulation(Link& link, QString& problem) {
+    const auto text = ReadRegisterChecked(link, "138", problem);
+    if (!text) {
+        return std::nullopt;
+    }
+    const std::string_view name = std::string_view(*text).substr(0, 10);
+    if (name == "    KR-070") {
+        return '2';
+    }
+    if (name == "     KR-03") {
+        return '3';
+    }
+    return '\0';
+}
+
 bool InMitMode(Link& link) {
     if (askStatus(link, WaitDefault) == 0) {
         link.clock().sleepMs(1000);

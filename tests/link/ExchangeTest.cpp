@@ -116,6 +116,28 @@ TEST_F(Exchange, CheckedRegisterReadNamesWhatCameShort) {
     }
 }
 
+TEST_F(Exchange, EmulationIsReadFromRegister138AndSilenceIsNoMode) {
+    const struct {
+        const char* what;
+        Bytes answer;
+        std::optional<char> mode;
+    } cases[] = {
+        {"KR-070", ScriptedPeer::registerAnswer("    KR-070"), '2'},
+        {"KR-03", ScriptedPeer::registerAnswer("     KR-03"), '3'},
+        {"own FS mode", ScriptedPeer::registerAnswer("          "), '\0'},
+        {"name without its padding", ScriptedPeer::registerAnswer("KR-03"), '\0'},
+        {"silent", {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        start([&](const Bytes&) { return c.answer; });
+        QString problem;
+        EXPECT_EQ(CmdKR11::ReadEmulation(link, problem), c.mode) << c.what;
+        EXPECT_EQ(problem.isEmpty(), c.mode.has_value()) << c.what;
+        link.ClosePort();
+        peer.reset();
+    }
+}
+
 TEST_F(Exchange, WaitPrintEndPollsWhilePrinting) {
     struct Case {
         char nibble6;
