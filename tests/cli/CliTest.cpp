@@ -45,8 +45,8 @@ class Cli : public ::testing::Test {
             if (reg == "090")
                 return ScriptedPeer::registerAnswer("12.345.678/0001-90");
             if (reg == "091")
-                return ScriptedPeer::registerAnswer("ISENTO");
-            return ScriptedPeer::registerAnswer("\xC1 " + reg);
+                return ScriptedPeer::registerAnswer("ISENTO              ");
+            return ScriptedPeer::registerAnswer("\xC1 " + reg + std::string(15, ' '));
         }
         if (frame.size() == 2 && frame[0] == 29) {
             return ScriptedPeer::statusAnswer(status);
@@ -67,7 +67,7 @@ TEST_F(Cli, ReadsARegisterAsText) {
                                "9600", "register", "092"});
     EXPECT_EQ(result.exit, 0) << result.err.toStdString();
     // The printer's Windows-1252 byte 0xC1 comes out as "Á".
-    EXPECT_EQ(result.out, QStringLiteral("Á 092\n"));
+    EXPECT_EQ(result.out, QStringLiteral("Á 092               \n"));
     EXPECT_EQ(peer.lineSpeed(), 9600);
 }
 
@@ -77,7 +77,8 @@ TEST_F(Cli, StatusListsNibblesThenLabels) {
     EXPECT_EQ(result.exit, 0);
     EXPECT_EQ(result.out, QStringLiteral("A 0 0 0 0 0 0 0 0 0 0 0 0 0\nEm MIT\nMF ausente\n"
                                          "Data do último registro na MF: 05/12/2026 14:30:05\n"
-                                         "CNPJ: 12.345.678/0001-90\nIE: ISENTO\nIM: Á 092\n"));
+                                         "CNPJ: 12.345.678/0001-90\nIE: ISENTO              \n"
+                                         "IM: Á 092               \n"));
 }
 
 TEST_F(Cli, SilentPrinterExitsWithOne) {
