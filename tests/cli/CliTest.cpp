@@ -71,6 +71,23 @@ TEST_F(Cli, ReadsARegisterAsText) {
     EXPECT_EQ(peer.lineSpeed(), 9600);
 }
 
+// A damaged settings file is told once and put right; the command runs as asked.
+TEST_F(Cli, DamagedSettingsAreToldOnceAndRepaired) {
+    ScriptedPeer peer([](const Bytes& frame) { return printer(frame); });
+    settings.strings[QStringLiteral("LinhaDeComando/UltimaPorta")] = QStringLiteral("/dev/ttyS0");
+    settings.ints[QStringLiteral("LinhaDeComando/UltimaVelocidade")] = 7;
+    const QStringList command = {
+        "--port", QString::fromStdString(peer.devicePath()), "--speed", "9600", "register", "082"};
+    EXPECT_EQ(run(command).exit, 0);
+    ASSERT_EQ(messages.notices().size(), 1);
+    EXPECT_TRUE(messages.notices().first().contains(
+        QStringLiteral("LinhaDeComando/UltimaVelocidade = \"7\"")))
+        << messages.notices().first().toStdString();
+    messages.clear();
+    EXPECT_EQ(run(command).exit, 0);
+    EXPECT_TRUE(messages.notices().isEmpty());
+}
+
 TEST_F(Cli, StatusListsNibblesThenLabels) {
     ScriptedPeer peer([](const Bytes& frame) { return printer(frame, "A0000000000000"); });
     const CliRun result = run({"--port", QString::fromStdString(peer.devicePath()), "status"});
