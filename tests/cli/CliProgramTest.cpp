@@ -92,7 +92,7 @@ TEST(CliProgram, HostilePrinterOnATerminalFailsEachReading) {
     ChildProcess simulator(TOOLKR_SIM_PROGRAM,
                            {"--model", "KR-35 H", "--link", link, "--hostile", "7"});
     ASSERT_TRUE(simulator.readLine(10000).has_value()) << simulator.errors();
-    for (const std::vector<std::string> command :
+    for (const std::vector<std::string>& command :
          {std::vector<std::string>{"register", "083"}, {"status"}, {"x-reading"}}) {
         std::vector<std::string> arguments = {"--port", link, "--speed", "9600"};
         arguments.insert(arguments.end(), command.begin(), command.end());

@@ -21,7 +21,7 @@ namespace {
 QStringList exampleWords(const CliCommand& command) {
     QStringList words = QProcess::splitCommand(command.example);
     words.removeFirst();  // the program's name
-    for (const QString option : {QStringLiteral("--port"), QStringLiteral("--speed")}) {
+    for (const QString& option : {QStringLiteral("--port"), QStringLiteral("--speed")}) {
         const qsizetype at = words.indexOf(option);
         if (at >= 0 && at + 1 < words.size()) {
             words.remove(at, 2);
