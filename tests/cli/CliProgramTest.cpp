@@ -111,6 +111,21 @@ TEST(CliProgram, WrongUsageAndMissingDeviceExitCodes) {
     EXPECT_NE(missing.errors().find("Erro: Porta /nonexistent/kr não encontrada."),
               std::string::npos)
         << missing.errors();
+
+    // `detect` on a named port says why it could not be used, as `status` does.
+    const struct {
+        const char* port;
+        const char* why;
+    } cases[] = {{"/nonexistent/kr", "Porta /nonexistent/kr não encontrada."},
+                 {"/dev/null", "O dispositivo /dev/null não é uma porta serial."},
+                 {"/", "Não foi possível abrir /:"}};
+    for (const auto& c : cases) {
+        ChildProcess detect(TOOLKR_CLI_PROGRAM, {"--port", c.port, "detect"});
+        EXPECT_EQ(detect.wait(30000), 1) << c.port;
+        EXPECT_NE(detect.errors().find(std::string("Erro: Não existe impressora!\n") + c.why),
+                  std::string::npos)
+            << detect.errors();
+    }
 }
 
 }  // namespace
