@@ -134,9 +134,9 @@ void TfmPrgLote::open() {
     activateWindow();
     // The taxpayer's CNPJ tells a training printer; up to seconds against a silent one, so
     // the window shows first and reads it busy.
-    if (session_.printer.link.printer().connected() && !busy_.running()) {
+    if (session_.printer.link.printer().connected()) {
         std::string cnpj;
-        if (busy_.runAndWait(QStringLiteral("Lendo CNPJ"), [&cnpj](LinkTurn& turn) {
+        if (runBusy(QStringLiteral("Lendo CNPJ"), [&cnpj](LinkTurn& turn) {
                 cnpj = CmdKR11::ReadRegister(turn.link(), "090");
             })) {
             cnpj_ = cnpj;
@@ -198,6 +198,10 @@ void TfmPrgLote::setSheet(const TableSheet& shown) {
 
 // --- reading
 
+bool TfmPrgLote::runBusy(const QString& what, std::function<void(LinkTurn&)> work) {
+    return !busy_.running() && busy_.runAndWait(what, std::move(work));
+}
+
 void TfmPrgLote::setReadButtonsEnabled(bool enabled) {
     for (const QPointer<QAbstractButton>& button : readButtons_) {
         if (button) {
@@ -219,7 +223,11 @@ bool TfmPrgLote::readTable(TableKind kind) {
     setSheet(shown);
     table->repaint();
 
-    const bool read = ReadTableSheet(session_.printer.link, shown);
+    bool read = false;
+    if (!runBusy(QStringLiteral("Lendo tabela"),
+                 [&read, &shown](LinkTurn& turn) { read = ReadTableSheet(turn.link(), shown); })) {
+        return false;  // another operation holds the link: the user was told to wait
+    }
     if (!read) {
         putFixedNames(shown);
     }
