@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/TableOperations.h"
 #include "config/TableSheet.h"
 #include "ui/BusyWork.h"
 
@@ -85,6 +86,8 @@ class TfmPrgLote final : public QWidget {
     void sendTotalizerName();
 
     void tabShown(int index);
+    // One entry's send, with the values read from the controls beforehand, run busy.
+    SendOutcome sendBusy(const std::function<SendOutcome()>& send);
     // Keeps the cursor off the printer's fixed rows.
     void skipFixedRows(TableKind kind, int row, int column);
     bool typeKey(QChar key);
