@@ -4,6 +4,7 @@
 #include "app/TfmVisualizacao.h"
 #include "config/TfmPrgLote.h"
 #include "fiscal/MacroControls.h"
+#include "service/TfmIntervencao.h"
 #include "session/Session.h"
 
 namespace toolkr {
@@ -34,6 +35,14 @@ AppWindows::AppWindows(Session& session, TfmMain& main)
     main.setWindowOpener(MainWindowButton::ProgLote, [this] { prgLote_->open(); });
     main.setWindowOpener(MainWindowButton::Relatorios, [this] { bringUp(*reports_); });
     main.setWindowOpener(MainWindowButton::Fiscal, [this] { bringUp(*fiscal_); });
+
+    InterventionHooks intervention;
+    intervention.daylightSaving = [&main] { return main.daylightSaving(); };
+    intervention.showStatusLine = [&main](const QString& text) { main.ShowStatusLine(text); };
+    intervention.clearDataScreens = [this] { prgLote_->clearScreens(); };
+    intervention.hidden = [&main] { main.enableInterventionButton(); };
+    intervention_ = std::make_unique<TfmIntervencao>(session, main, main, std::move(intervention));
+    main.setWindowOpener(MainWindowButton::Intervencao, [this] { bringUp(*intervention_); });
 }
 
 AppWindows::~AppWindows() = default;

@@ -10,6 +10,7 @@ void installCommandFamilies(CommandRegistry& commands) {
     installTableCommands(commands);
     installReportsWindowCommands(commands);
     installFiscalCommands(commands);
+    installInterventionCommands(commands);
 }
 
 }  // namespace toolkr::sim

@@ -10,6 +10,7 @@
 #include "fiscal/TfmPagamento.h"
 #include "fiscal/TfmTotalizacao.h"
 #include "fiscal/TfmVendaItem.h"
+#include "service/TfmIntervencao.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -54,6 +55,7 @@ TEST_F(Wiring, EveryButtonOfEveryFormHasAHandlerOrIsDisabled) {
                                    &windows.status(),
                                    &windows.prgLote(),
                                    &windows.reports(),
+                                   &windows.intervention(),
                                    &fiscal,
                                    static_cast<QWidget*>(&fiscal.openingWindow()),
                                    static_cast<QWidget*>(&fiscal.itemWindow()),

@@ -104,6 +104,10 @@ QString simUsage() {
                "  --register NNN=TEXTO  define o texto de um registrador; pode repetir\n"
                "  --status N.B        liga o bit B (8, 4, 2 ou 1) do nibble N (1 a 14) do\n"
                "                      status; pode repetir\n"
+               "  --clock-offset S    relógio da impressora S segundos à frente do PC\n"
+               "                      (negativo: atrás); padrão 0\n"
+               "  --clock-text TEXTO  o registrador 066 (relógio) responde TEXTO até o\n"
+               "                      relógio ser acertado\n"
                "  -h, --help          mostra esta ajuda\n"
                "\n"
                "Sinais: SIGUSR1 desliga ou liga a impressora; SIGINT e SIGTERM encerram.\n"
@@ -128,9 +132,11 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
     const QCommandLineOption error(QStringLiteral("error"), {}, QStringLiteral("CMD=CODIGO"));
     const QCommandLineOption reg(QStringLiteral("register"), {}, QStringLiteral("NNN=TEXTO"));
     const QCommandLineOption status(QStringLiteral("status"), {}, QStringLiteral("N.B"));
+    const QCommandLineOption clockOffset(QStringLiteral("clock-offset"), {}, QStringLiteral("S"));
+    const QCommandLineOption clockText(QStringLiteral("clock-text"), {}, QStringLiteral("TEXTO"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOptions({model, speed, link, firmware, mit, log, silent, slow, split, splitGap,
-                       printTime, error, reg, status, help});
+                       printTime, error, reg, status, clockOffset, clockText, help});
 
     ParsedSimOptions parsed;
     SimOptions& o = parsed.options;
@@ -219,6 +225,24 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
         }
         o.statusBits.push_back(bit);
     }
+    if (parser.isSet(clockOffset)) {
+        bool ok = false;
+        o.clockOffsetSeconds = parser.value(clockOffset).toInt(&ok);
+        if (!ok) {
+            parsed.error = QStringLiteral("--clock-offset espera segundos (ex.: -200): %1")
+                               .arg(parser.value(clockOffset));
+            return parsed;
+        }
+    }
+    if (parser.isSet(clockText)) {
+        const auto bytes = toCp1252(parser.value(clockText));
+        if (!bytes || bytes->empty()) {
+            parsed.error = QStringLiteral("--clock-text espera um texto em Windows-1252: %1")
+                               .arg(parser.value(clockText));
+            return parsed;
+        }
+        o.clockText = *bytes;
+    }
     return parsed;
 }
 
@@ -243,6 +267,10 @@ void applySimOptions(const SimOptions& options, SimPrinter& printer) {
     for (const auto& [command, code] : options.errors) {
         printer.failAlways(command, code);
     }
+    printer.update([&options](SimState& state) {
+        state.setClockOffset(std::chrono::seconds(options.clockOffsetSeconds));
+        state.setClockText(options.clockText);
+    });
 }
 
 }  // namespace toolkr::sim
