@@ -11,6 +11,7 @@ void installCommandFamilies(CommandRegistry& commands) {
     installReportsWindowCommands(commands);
     installFiscalCommands(commands);
     installInterventionCommands(commands);
+    installTaxpayerCommands(commands);
 }
 
 }  // namespace toolkr::sim

@@ -23,5 +23,6 @@ void installReportsWindowCommands(CommandRegistry& commands);
 void installFiscalCommands(CommandRegistry& commands);  // the fiscal coupon's steps
 // FS 'M' 200 clock, 201 configuration clearing, 203 ECF number
 void installInterventionCommands(CommandRegistry& commands);
+void installTaxpayerCommands(CommandRegistry& commands);  // FS 'M' 208 user recording
 
 }  // namespace toolkr::sim

@@ -89,6 +89,20 @@ class SimState {
     const std::string& clockText() const { return clockText_; }
     void setClockText(std::string text) { clockText_ = std::move(text); }
 
+    // The MFD's serial number as FS 'R' 201 "0020000000" answers it, and whether the printer
+    // answers that read at all.
+    const std::string& mfdSerial() const { return mfdSerial_; }
+    void setMfdSerial(std::string serial) { mfdSerial_ = std::move(serial); }
+    bool mfdSerialAnswered() const { return mfdSerialAnswered_; }
+    void setMfdSerialAnswered(bool answered) { mfdSerialAnswered_ = answered; }
+
+    // The passwords the maker gave for this printer: the user recording's (FS 'M' 208) and
+    // the MFD registration's (FS 'M' 207).
+    const std::string& userPassword() const { return userPassword_; }
+    void setUserPassword(std::string password) { userPassword_ = std::move(password); }
+    const std::string& mfdPassword() const { return mfdPassword_; }
+    void setMfdPassword(std::string password) { mfdPassword_ = std::move(password); }
+
     // The MFDs registered in this printer, oldest first, as the memory read FS 'R' 201
     // "0010002" lists them: 32 bytes a record (identification, user, BCD date and time).
     // A new printer lists an earlier MFD and its current one.
@@ -125,6 +139,9 @@ class SimState {
     qint64 clockOffsetRestMs_ = 0;
     std::string clockText_;
     std::string mfdSerial_;
+    bool mfdSerialAnswered_ = true;
+    std::string userPassword_ = "12345678";
+    std::string mfdPassword_ = "87654321";
     std::vector<std::string> mfdRegistrations_;
     std::string openDocument_;
     int lastCoo_ = 0;

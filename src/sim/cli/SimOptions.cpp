@@ -108,6 +108,12 @@ QString simUsage() {
                "                      (negativo: atrás); padrão 0\n"
                "  --clock-text TEXTO  o registrador 066 (relógio) responde TEXTO até o\n"
                "                      relógio ser acertado\n"
+               "  --no-user           sem usuário (contribuinte) gravado\n"
+               "  --user-password SENHA  senha da gravação do usuário; padrão 12345678\n"
+               "  --mfd-password SENHA   senha do cadastro da MFD; padrão 87654321\n"
+               "  --new-mfd           MFD nova, ainda não cadastrada (\"MFD não iniciada\")\n"
+               "  --mfd-serial SERIE  número de série da MFD, 20 dígitos\n"
+               "  --no-mfd-serial     não responde à leitura do número de série da MFD\n"
                "  -h, --help          mostra esta ajuda\n"
                "\n"
                "Sinais: SIGUSR1 desliga ou liga a impressora; SIGINT e SIGTERM encerram.\n"
@@ -134,9 +140,19 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
     const QCommandLineOption status(QStringLiteral("status"), {}, QStringLiteral("N.B"));
     const QCommandLineOption clockOffset(QStringLiteral("clock-offset"), {}, QStringLiteral("S"));
     const QCommandLineOption clockText(QStringLiteral("clock-text"), {}, QStringLiteral("TEXTO"));
+    const QCommandLineOption noUser(QStringLiteral("no-user"));
+    const QCommandLineOption userPassword(QStringLiteral("user-password"), {},
+                                          QStringLiteral("SENHA"));
+    const QCommandLineOption mfdPassword(QStringLiteral("mfd-password"), {},
+                                         QStringLiteral("SENHA"));
+    const QCommandLineOption newMfd(QStringLiteral("new-mfd"));
+    const QCommandLineOption mfdSerial(QStringLiteral("mfd-serial"), {}, QStringLiteral("SERIE"));
+    const QCommandLineOption noMfdSerial(QStringLiteral("no-mfd-serial"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({model, speed, link, firmware, mit, log, silent, slow, split, splitGap,
-                       printTime, error, reg, status, clockOffset, clockText, help});
+    parser.addOptions({model,       speed,  link,        firmware,    mit,       log,
+                       silent,      slow,   split,       splitGap,    printTime, error,
+                       reg,         status, clockOffset, clockText,   noUser,    userPassword,
+                       mfdPassword, newMfd, mfdSerial,   noMfdSerial, help});
 
     ParsedSimOptions parsed;
     SimOptions& o = parsed.options;
@@ -243,6 +259,30 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
         }
         o.clockText = *bytes;
     }
+    o.noUser = parser.isSet(noUser);
+    o.newMfd = parser.isSet(newMfd);
+    o.noMfdSerial = parser.isSet(noMfdSerial);
+    static const QRegularExpression eightCharacters(QStringLiteral("^[\\x21-\\x7E]{8}$"));
+    for (const auto& [option, target] :
+         {std::pair{&userPassword, &o.userPassword}, std::pair{&mfdPassword, &o.mfdPassword}}) {
+        if (parser.isSet(*option)) {
+            if (!eightCharacters.match(parser.value(*option)).hasMatch()) {
+                parsed.error = QStringLiteral("--%1 espera oito caracteres: %2")
+                                   .arg(option->names().first(), parser.value(*option));
+                return parsed;
+            }
+            *target = parser.value(*option).toStdString();
+        }
+    }
+    if (parser.isSet(mfdSerial)) {
+        static const QRegularExpression twentyDigits(QStringLiteral("^\\d{20}$"));
+        if (!twentyDigits.match(parser.value(mfdSerial)).hasMatch()) {
+            parsed.error =
+                QStringLiteral("--mfd-serial espera 20 dígitos: %1").arg(parser.value(mfdSerial));
+            return parsed;
+        }
+        o.mfdSerial = parser.value(mfdSerial).toStdString();
+    }
     return parsed;
 }
 
@@ -270,6 +310,31 @@ void applySimOptions(const SimOptions& options, SimPrinter& printer) {
     printer.update([&options](SimState& state) {
         state.setClockOffset(std::chrono::seconds(options.clockOffsetSeconds));
         state.setClockText(options.clockText);
+        if (options.noUser) {
+            state.setStatusBit(kStatusNoUser, true);
+            for (const int reg : {90, 91, 92}) {
+                state.setRegister(reg, std::string(20, ' '));
+            }
+        }
+        if (!options.userPassword.empty()) {
+            state.setUserPassword(options.userPassword);
+        }
+        if (!options.mfdPassword.empty()) {
+            state.setMfdPassword(options.mfdPassword);
+        }
+        if (!options.mfdSerial.empty()) {
+            state.setMfdSerial(options.mfdSerial);
+        }
+        if (options.newMfd) {
+            // The new MFD is not in the registration list until FS 'M' 207 puts it there.
+            state.setStatusBit(kStatusMfdNotStarted, true);
+            std::string serial = state.mfdSerial();
+            serial.back() = serial.back() == '9' ? '0' : static_cast<char>(serial.back() + 1);
+            if (options.mfdSerial.empty()) {
+                state.setMfdSerial(serial);
+            }
+        }
+        state.setMfdSerialAnswered(!options.noMfdSerial);
     });
 }
 
