@@ -69,6 +69,7 @@ void addCouponCommands(CliCommands& commands);
 void addMacroCommands(CliCommands& commands);
 void addBatchCommand(CliCommands& commands);
 void addServiceCommands(CliCommands& commands);
+void addTaxpayerCommands(CliCommands& commands);
 
 CliCommands allCliCommands();
 

@@ -11,6 +11,7 @@ CliCommands allCliCommands() {
     addCouponCommands(commands);
     addMacroCommands(commands);
     addServiceCommands(commands);
+    addTaxpayerCommands(commands);
     addBatchCommand(commands);
     return commands;
 }

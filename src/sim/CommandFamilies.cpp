@@ -12,6 +12,7 @@ void installCommandFamilies(CommandRegistry& commands) {
     installFiscalCommands(commands);
     installInterventionCommands(commands);
     installTaxpayerCommands(commands);
+    installRecordingOptionCommands(commands);
 }
 
 }  // namespace toolkr::sim

@@ -24,5 +24,7 @@ void installFiscalCommands(CommandRegistry& commands);  // the fiscal coupon's s
 // FS 'M' 200 clock, 201 configuration clearing, 203 ECF number
 void installInterventionCommands(CommandRegistry& commands);
 void installTaxpayerCommands(CommandRegistry& commands);  // FS 'M' 208 user recording
+// FS 'M' 204 decimals, FS 'C' 223 calculation mode, FS 'M' 205 currency symbol
+void installRecordingOptionCommands(CommandRegistry& commands);
 
 }  // namespace toolkr::sim
