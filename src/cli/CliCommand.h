@@ -36,6 +36,8 @@ struct CliContext {
     std::function<int(const QStringList& words)> runWords = {};
     // --daylight-saving on|off: the main window's "Horário de Verão vigente"; none: the setting.
     std::optional<bool> daylightSaving = {};
+    // --model: the model worked with when no printer is asked (typed data); empty without.
+    QString model = {};
 };
 
 // Opens the printer as the options say: the given port and speed directly; with neither, the

@@ -204,7 +204,8 @@ int runCli(const QStringList& arguments, CliEnvironment& environment) {
                        line->simulate.isEmpty(),
                        {},
                        {},
-                       line->daylightSaving};
+                       line->daylightSaving,
+                       line->model};
 
     // The link is opened once, by the first command that needs the printer; a batch
     // identifies the model then, as one of its later commands may need it.

@@ -5,6 +5,7 @@
 #include "cli/CliCommand.h"
 #include "link/CmdKR11.h"
 #include "link/Link.h"
+#include "link/Models.h"
 #include "platform/AtomicFile.h"
 #include "platform/Messages.h"
 #include "platform/SettingsStore.h"
@@ -33,7 +34,6 @@ struct TaxpayerArguments {
     QString step;
     QString file;
     QString from;       // --from
-    QString model;      // --model
     QString transport;  // --transport
 };
 
@@ -48,8 +48,6 @@ std::optional<TaxpayerArguments> parse(const QStringList& args) {
         QString* target = nullptr;
         if (args[i] == QLatin1String("--from")) {
             target = &parsed.from;
-        } else if (args[i] == QLatin1String("--model")) {
-            target = &parsed.model;
         } else if (args[i] == QLatin1String("--transport")) {
             target = &parsed.transport;
         }
@@ -66,7 +64,6 @@ std::optional<TaxpayerArguments> parse(const QStringList& args) {
     }
     const QString& s = parsed.step;
     const bool flagsFit = (s == QLatin1String("save") || parsed.from.isEmpty()) &&
-                          (s == QLatin1String("save") || parsed.model.isEmpty()) &&
                           (s == QLatin1String("record") || parsed.transport.isEmpty());
     if (!flagsFit) {
         return std::nullopt;
@@ -280,18 +277,11 @@ int save(CliContext& cli, const TaxpayerArguments& a) {
         cli.session.messages.error(problem);
         return ExitRefused;
     }
-    const bool manual = !a.model.isEmpty();
+    // The global --model types the printer's data by hand: no printer is asked.
+    const bool manual = !cli.model.isEmpty();
     if (manual) {
-        contents->model = 0;
-        for (int m = 1; m <= 9; ++m) {
-            if (usrModelName(m).compare(a.model, Qt::CaseInsensitive) == 0) {
-                contents->model = m;
-            }
-        }
-        if (contents->model == 0) {
-            cli.session.messages.error(QStringLiteral("Modelo desconhecido: %1").arg(a.model));
-            return ExitRefused;
-        }
+        const ModelEntry* model = modelByName(cli.model.toStdString());
+        contents->model = model != nullptr ? model->number : 0;
         cli.session.messages.notice(
             QStringLiteral("Os dados do ECF foram digitados manualmente.\r\nQualquer erro "
                            "acarretará o recebimento de uma senha incorreta!"));
