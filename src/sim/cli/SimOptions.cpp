@@ -3,6 +3,7 @@
 #include "platform/Cp1252.h"
 #include "sim/PrinterModels.h"
 #include "sim/PrinterSpeeds.h"
+#include "sim/SimControl.h"
 #include "sim/SimPrinter.h"
 
 #include <QCommandLineParser>
@@ -61,20 +62,6 @@ bool parseRegister(const QString& text, std::pair<int, std::string>& out) {
     return true;
 }
 
-bool parseStatusBit(const QString& text, std::pair<int, int>& out) {
-    static const QRegularExpression shape(QStringLiteral("^(\\d{1,2})\\.([1248])$"));
-    const auto match = shape.match(text);
-    if (!match.hasMatch()) {
-        return false;
-    }
-    const int nibble = match.captured(1).toInt();
-    if (nibble < 1 || nibble > 14) {
-        return false;
-    }
-    out = {nibble, match.captured(2).toInt()};
-    return true;
-}
-
 }  // namespace
 
 QString simUsage() {
@@ -114,11 +101,20 @@ QString simUsage() {
                "  --new-mfd           MFD nova, ainda não cadastrada (\"MFD não iniciada\")\n"
                "  --mfd-serial SERIE  número de série da MFD, 20 dígitos\n"
                "  --no-mfd-serial     não responde à leitura do número de série da MFD\n"
+               "  --hostile SEMENTE   responde mal de propósito (bytes ao acaso, respostas\n"
+               "                      cortadas, de outro comando, atrasadas, sem fim); a mesma\n"
+               "                      SEMENTE repete as mesmas respostas\n"
+               "  --control CAMINHO   lê comandos de controle, um por linha, de CAMINHO (um\n"
+               "                      pipe nomeado criado e removido pelo simulador) ou, com\n"
+               "                      \"-\", da entrada padrão:\n"
+               "%2"
                "  -h, --help          mostra esta ajuda\n"
                "\n"
                "Sinais: SIGUSR1 desliga ou liga a impressora; SIGINT e SIGTERM encerram.\n"
                "Código de saída: 0 ao encerrar, 1 em falha, 2 em uso incorreto.\n")
-        .arg(modelNames());
+        .arg(modelNames(), controlHelp()
+                               .replace(QStringLiteral("\n  "), QStringLiteral("\n      "))
+                               .prepend(QStringLiteral("    ")));
 }
 
 ParsedSimOptions parseSimOptions(const QStringList& arguments) {
@@ -148,11 +144,14 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
     const QCommandLineOption newMfd(QStringLiteral("new-mfd"));
     const QCommandLineOption mfdSerial(QStringLiteral("mfd-serial"), {}, QStringLiteral("SERIE"));
     const QCommandLineOption noMfdSerial(QStringLiteral("no-mfd-serial"));
+    const QCommandLineOption hostile(QStringLiteral("hostile"), {}, QStringLiteral("SEMENTE"));
+    const QCommandLineOption control(QStringLiteral("control"), {}, QStringLiteral("CAMINHO"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({model,       speed,  link,        firmware,    mit,       log,
-                       silent,      slow,   split,       splitGap,    printTime, error,
-                       reg,         status, clockOffset, clockText,   noUser,    userPassword,
-                       mfdPassword, newMfd, mfdSerial,   noMfdSerial, help});
+    parser.addOptions({model,       speed,       link,      firmware,    mit,
+                       log,         silent,      slow,      split,       splitGap,
+                       printTime,   error,       reg,       status,      hostile,
+                       control,     clockOffset, clockText, noUser,      userPassword,
+                       mfdPassword, newMfd,      mfdSerial, noMfdSerial, help});
 
     ParsedSimOptions parsed;
     SimOptions& o = parsed.options;
@@ -283,6 +282,23 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
         }
         o.mfdSerial = parser.value(mfdSerial).toStdString();
     }
+    if (parser.isSet(hostile)) {
+        bool ok = false;
+        const uint seed = parser.value(hostile).toUInt(&ok);
+        if (!ok) {
+            parsed.error =
+                QStringLiteral("--hostile espera um número: %1").arg(parser.value(hostile));
+            return parsed;
+        }
+        o.hostileSeed = seed;
+    }
+    if (parser.isSet(control)) {
+        o.controlPath = parser.value(control).toStdString();
+        if (o.controlPath.empty()) {
+            parsed.error = QStringLiteral("--control espera um caminho ou -");
+            return parsed;
+        }
+    }
     return parsed;
 }
 
@@ -336,6 +352,7 @@ void applySimOptions(const SimOptions& options, SimPrinter& printer) {
         }
         state.setMfdSerialAnswered(!options.noMfdSerial);
     });
+    printer.setHostile(options.hostileSeed);
 }
 
 }  // namespace toolkr::sim

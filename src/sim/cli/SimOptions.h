@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +40,8 @@ struct SimOptions {
     bool newMfd = false;       // --new-mfd: an MFD not registered yet
     std::string mfdSerial;     // --mfd-serial SERIE; empty: the model's
     bool noMfdSerial = false;  // --no-mfd-serial: the serial read goes unanswered
+    std::optional<std::uint32_t> hostileSeed;  // --hostile SEED
+    std::string controlPath;                   // --control PATH, "-" for stdin
     bool help = false;
 };
 
