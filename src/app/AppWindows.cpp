@@ -4,6 +4,7 @@
 #include "app/TfmVisualizacao.h"
 #include "config/TfmPrgLote.h"
 #include "fiscal/MacroControls.h"
+#include "service/TfmGravaUSR.h"
 #include "service/TfmIntervencao.h"
 #include "session/Session.h"
 
@@ -43,6 +44,9 @@ AppWindows::AppWindows(Session& session, TfmMain& main)
     intervention.hidden = [&main] { main.enableInterventionButton(); };
     intervention_ = std::make_unique<TfmIntervencao>(session, main, main, std::move(intervention));
     main.setWindowOpener(MainWindowButton::Intervencao, [this] { bringUp(*intervention_); });
+    taxpayer_ =
+        std::make_unique<TfmGravaUSR>(session, main, [&main] { return main.daylightSaving(); });
+    main.setWindowOpener(MainWindowButton::GravaUSR, [this] { bringUp(*taxpayer_); });
 }
 
 AppWindows::~AppWindows() = default;

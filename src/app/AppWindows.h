@@ -12,6 +12,7 @@ namespace toolkr {
 class MacroControls;
 class Session;
 class TfmPrgLote;
+class TfmGravaUSR;
 class TfmIntervencao;
 class TfmStatus;
 class TfmVisualizacao;
@@ -19,8 +20,7 @@ class TfmVisualizacao;
 // Buttons whose windows are not built yet: they stay without a handler (and do nothing) until
 // their window plugs in here. Every other opener button has its window.
 inline constexpr MainWindowButton kMainButtonsWithoutWindow[] = {
-    MainWindowButton::GravaUSR, MainWindowButton::Programacao, MainWindowButton::Cheques,
-    MainWindowButton::Sensores};
+    MainWindowButton::Programacao, MainWindowButton::Cheques, MainWindowButton::Sensores};
 inline constexpr FiscalWindowButton kFiscalButtonsWithoutWindow[] = {
     FiscalWindowButton::RegistroCNF,
     FiscalWindowButton::CCD,
@@ -50,6 +50,7 @@ class AppWindows {
     TfmRelatorios& reports() { return *reports_; }
     TfmFiscal& fiscal() { return *fiscal_; }
     TfmIntervencao& intervention() { return *intervention_; }
+    TfmGravaUSR& taxpayer() { return *taxpayer_; }
 
   private:
     std::unique_ptr<TfmVisualizacao> viewer_;
@@ -58,6 +59,7 @@ class AppWindows {
     std::unique_ptr<TfmRelatorios> reports_;
     std::unique_ptr<TfmFiscal> fiscal_;
     std::unique_ptr<TfmIntervencao> intervention_;
+    std::unique_ptr<TfmGravaUSR> taxpayer_;
     std::unique_ptr<MacroControls> macroControls_;  // after the fiscal window: gone first
 };
 

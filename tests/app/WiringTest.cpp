@@ -10,6 +10,7 @@
 #include "fiscal/TfmPagamento.h"
 #include "fiscal/TfmTotalizacao.h"
 #include "fiscal/TfmVendaItem.h"
+#include "service/TfmGravaUSR.h"
 #include "service/TfmIntervencao.h"
 
 #include <QAbstractButton>
@@ -56,6 +57,7 @@ TEST_F(Wiring, EveryButtonOfEveryFormHasAHandlerOrIsDisabled) {
                                    &windows.prgLote(),
                                    &windows.reports(),
                                    &windows.intervention(),
+                                   &windows.taxpayer(),
                                    &fiscal,
                                    static_cast<QWidget*>(&fiscal.openingWindow()),
                                    static_cast<QWidget*>(&fiscal.itemWindow()),
