@@ -177,8 +177,9 @@ TEST_F(TaxpayerWindow, DecimalsOutsideTheirRangeAreReplaced) {
 TEST_F(TaxpayerWindow, ThePrintersSerialsAreReadOnlyAndWithoutThemNothingIsRecorded) {
     showAndWait();
     EXPECT_FALSE(window.manualEntry());
-    EXPECT_EQ(edit("meNSMFD")->text(),
-              QString::fromStdString(printer.registerText(78)).left(0) + edit("meNSMFD")->text());
+    std::string serial;
+    printer.update([&serial](sim::SimState& s) { serial = s.mfdSerial(); });
+    EXPECT_EQ(edit("meNSMFD")->text(), QString::fromStdString(serial));
     EXPECT_EQ(edit("meNSMFD")->text().size(), 20);
     EXPECT_TRUE(edit("meNSMFD")->isReadOnly());
     EXPECT_FALSE(control("lbOffline1")->isVisible());
