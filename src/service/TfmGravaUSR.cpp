@@ -345,18 +345,18 @@ void TfmGravaUSR::showFailure(const QString& message, const QString& title, int 
 
 void TfmGravaUSR::save() {
     fixDecimals();
-    UsrContents data = contents();
+    UsrContents form = contents();
     const bool relaxed = session_.options.cnpj0;
     // The numbers first, the first failure stops; IE and IM, manual entry after.
-    for (const DataCheckFailure& failure : taxpayerDataFailures(data, relaxed, false)) {
+    for (const DataCheckFailure& failure : taxpayerDataFailures(form, relaxed, false)) {
         if (failure.key != "IE") {
             showFailure(failure.message, failure.title, failure.step, failure.key);
             return;
         }
     }
     Messages& messages = session_.messages;
-    const bool noIe = data.field("IE").isEmpty();
-    const bool noIm = data.field("IM").isEmpty();
+    const bool noIe = form.field("IE").isEmpty();
+    const bool noIm = form.field("IM").isEmpty();
     if (noIe && noIm) {
         showFailure(QStringLiteral("Não é permitido IE e IM em branco!!"), QStringLiteral("Erro"),
                     1, "IE");
@@ -380,7 +380,7 @@ void TfmGravaUSR::save() {
         messages.notice(
             QStringLiteral("Os dados do ECF foram digitados manualmente.\r\nQualquer "
                            "erro acarretará o recebimento de uma senha incorreta!"));
-        for (const DataCheckFailure& failure : taxpayerDataFailures(data, true, true)) {
+        for (const DataCheckFailure& failure : taxpayerDataFailures(form, true, true)) {
             if (failure.key == "NSImpr" || failure.key == "NSMFD" || failure.key == "VersaoSB") {
                 showFailure(failure.message, failure.title, failure.step, failure.key);
                 return;
@@ -403,7 +403,7 @@ void TfmGravaUSR::save() {
         return;
     }
     QString problem;
-    const std::optional<QByteArray> bytes = encodeUsrFile(data, problem);
+    const std::optional<QByteArray> bytes = encodeUsrFile(form, problem);
     if (!bytes) {
         messages.error(problem);
         return;
@@ -449,26 +449,26 @@ void TfmGravaUSR::import() {
         messages.error(read.error.message + QStringLiteral("\r\n") + read.error.detail);
         return;
     }
-    UsrContents data = *read.contents;
+    UsrContents form = *read.contents;
     if (!manualEntry_) {
         const QString printerSerial =
             QString::fromLatin1(session_.printer.link.printer().snapshot().serialNumber.c_str())
                 .trimmed();
         bool mismatch = false;
-        if (data.field("NSImpr") != printerSerial) {
+        if (form.field("NSImpr") != printerSerial) {
             messages.notice(
                 QStringLiteral("O número de série da impressora não\r\nconfere com o "
                                "número lido do arquivo!\r\n"));
             mismatch = true;
         }
-        if (data.field("NSMFD") != ui_->meNSMFD->text()) {
+        if (form.field("NSMFD") != ui_->meNSMFD->text()) {
             messages.notice(
                 QStringLiteral("O número de série da MFD não\r\nconfere com o "
                                "número lido do arquivo!\r\n"));
             mismatch = true;
         }
         if (mismatch) {
-            data.fields["Senha"] = QStringLiteral("00000000");
+            form.fields["Senha"] = QStringLiteral("00000000");
         }
     }
     for (const UsrField& f : usrFields()) {
@@ -477,17 +477,17 @@ void TfmGravaUSR::import() {
         if (edit == nullptr || (!manualEntry_ && edit->isReadOnly())) {
             continue;
         }
-        QString value = data.field(f.key);
+        QString value = form.field(f.key);
         if (std::string(f.key) == "ValorNF") {
             value = invoiceValue(value);
         }
         edit->setText(value);
     }
     leaveCnpj();
-    ui_->meCodGT->setText(data.field("CodGT"));
-    (data.criterion == Criterion::Truncation ? ui_->rbTruncamento : ui_->rbArredondamento)
+    ui_->meCodGT->setText(form.field("CodGT"));
+    (form.criterion == Criterion::Truncation ? ui_->rbTruncamento : ui_->rbArredondamento)
         ->setChecked(true);
-    if (!cnpjValid(data.field("CNPJ").toStdString(),
+    if (!cnpjValid(form.field("CNPJ").toStdString(),
                    session_.options.cnpj0 ? NumberCheck::Relaxed : NumberCheck::Normal)) {
         messages.error(QStringLiteral("CNPJ inválido!"), QStringLiteral("AVISO"));
     }

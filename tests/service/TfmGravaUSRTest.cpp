@@ -109,7 +109,7 @@ TEST_F(TaxpayerWindow, StepsCarryTheirTitlesAndMoveBackAndForth) {
         EXPECT_TRUE(texts.contains(QString::fromUtf8(panels[i].step))) << panels[i].panel;
     }
     showAndWait();
-    const auto visiblePanel = [this] {
+    const auto visiblePanel = [this, &panels] {
         int shown = 0;
         int which = 0;
         for (int i = 0; i < 4; ++i) {
