@@ -87,7 +87,8 @@ TfmGravaUSR::TfmGravaUSR(Session& session, QWidget& opener, std::function<bool()
       busy_(*this, session.printer.link) {
     ui_->setupUi(this);
     setFixedSize(size());
-    ui_->btVoltar1->hide();
+    ui_->btVoltar1->hide();  // step 1 has nothing before it
+    ui_->btVoltar1->setEnabled(false);
     ui_->lbDescMoeda->hide();
     ui_->meDescMoeda->hide();
     ui_->meDescMoeda->setEnabled(false);
