@@ -72,6 +72,7 @@ void addMacroCommands(CliCommands& commands);
 void addBatchCommand(CliCommands& commands);
 void addServiceCommands(CliCommands& commands);
 void addTaxpayerCommands(CliCommands& commands);
+void addMfdCommands(CliCommands& commands);
 
 CliCommands allCliCommands();
 

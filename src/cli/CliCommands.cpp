@@ -12,6 +12,7 @@ CliCommands allCliCommands() {
     addMacroCommands(commands);
     addServiceCommands(commands);
     addTaxpayerCommands(commands);
+    addMfdCommands(commands);
     addBatchCommand(commands);
     return commands;
 }

@@ -188,7 +188,7 @@ void addServiceCommands(CliCommands& commands) {
         {QStringLiteral("clear-config"), QStringLiteral("PARTES"),
          QStringLiteral("acerta o relógio e limpa partes da configuração (em MIT; --fp mantém a "
                         "1a. forma vinculada; pergunta antes, --yes confirma)"),
-         true, false, clearConfig, checkClearConfig,
+         true, true, clearConfig, checkClearConfig,
          QStringLiteral("toolkr-cli clear-config tax-rates,reports --yes --port COM1")});
 }
 

@@ -52,6 +52,13 @@ bool setFirstLinkedMethod(Link& link, const char* number) {
 
 }  // namespace
 
+QString mfdRegistrationWarning() {
+    return QStringLiteral(
+        "Esse procedimento é exclusivo para cadastro de\r\nnova MFD nos casos de DANO ou "
+        "ESGOTAMENTO da MFD anterior.\r\nPara instalação de nova MFD no caso de NOVO USUÁRIO "
+        "utilizar o procedimento\r\nGravar Usuário na tela principal.\r\n\n\n  Deseja continuar?");
+}
+
 bool interventionPrinterPresent(Link& link) {
     if (link.printer().connected()) {
         return true;

@@ -14,6 +14,9 @@ namespace toolkr {
 
 class Link;
 
+// The question before an MFD registration: for a damaged or full MFD only.
+QString mfdRegistrationWarning();
+
 // "Não existe impressora!" when no printer is connected; true when one is.
 bool interventionPrinterPresent(Link& link);
 

@@ -64,11 +64,7 @@ bool upperCaseField(const std::string& key) {
 }
 
 bool inKind(const std::string& key, FormKind kind) {
-    if (kind == FormKind::Taxpayer) {
-        return true;
-    }
-    const auto keys = cmfdKeys();
-    return std::any_of(keys.begin(), keys.end(), [&key](const char* k) { return key == k; });
+    return findUsrField(key, kind) != nullptr;
 }
 
 // Why `value` cannot stand in field `key`; empty when it can.
@@ -120,6 +116,9 @@ QString initialFieldValue(const std::string& key) {
     }
     if (key == "ValorNF") {
         return QStringLiteral("000.000,00");
+    }
+    if (key == "CPFTecnico") {
+        return QStringLiteral("000.000.000-00");
     }
     if (key == "SerieNF") {
         return QStringLiteral("0");
@@ -187,8 +186,8 @@ std::optional<UsrContents> parseTaxpayerForm(const QString& text, FormKind kind,
             contents.model = model;
             continue;
         }
-        const UsrField* field = findUsrField(key);
-        if (field == nullptr || !inKind(key, kind)) {
+        const UsrField* field = findUsrField(key, kind);
+        if (field == nullptr) {
             return fail(keyText, QStringLiteral("chave desconhecida"));
         }
         if (upperCaseField(key)) {
@@ -202,8 +201,8 @@ std::optional<UsrContents> parseTaxpayerForm(const QString& text, FormKind kind,
         }
         contents.fields[key] = value;
     }
-    for (const UsrField& field : usrFields()) {
-        if (inKind(field.key, kind) && !seen.contains(field.key)) {
+    for (const UsrField& field : usrFields(kind)) {
+        if (!seen.contains(field.key)) {
             contents.fields[field.key] = initialFieldValue(field.key);
         }
     }
@@ -220,7 +219,7 @@ QString taxpayerFormText(const UsrContents& contents, FormKind kind) {
     QString text;
     text +=
         QStringLiteral("%1=%2\n").arg(QString::fromLatin1(kModelKey), usrModelName(contents.model));
-    for (const UsrField& field : usrFields()) {
+    for (const UsrField& field : usrFields(kind)) {
         if (inKind(field.key, kind)) {
             text += QStringLiteral("%1=%2\n").arg(QString::fromLatin1(field.key),
                                                   contents.field(field.key));

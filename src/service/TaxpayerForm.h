@@ -13,7 +13,7 @@
 
 namespace toolkr {
 
-enum class FormKind { Taxpayer, MfdRegistration };
+using FormKind = DataFile;
 
 // The form's contents, or nothing with "linha N: Chave: why" in `problem`: an unknown or
 // repeated key, a line without '=', a value wider than its field, off its mask or outside

@@ -22,11 +22,6 @@ namespace {
 // Above and to the right of the main window's top-left corner.
 const QPoint kOffsetFromMainWindow(10, -10);
 
-const QString kMfdWarning = QStringLiteral(
-    "Esse procedimento é exclusivo para cadastro de\r\nnova MFD nos casos de DANO ou "
-    "ESGOTAMENTO da MFD anterior.\r\nPara instalação de nova MFD no caso de NOVO USUÁRIO "
-    "utilizar o procedimento\r\nGravar Usuário na tela principal.\r\n\n\n  Deseja continuar?");
-
 // The ECF number as it leaves the field: three digits, "000" taken for "001".
 QString ecfNumberText(const QString& typed) {
     QString number = typed.trimmed().rightJustified(3, QLatin1Char('0'));
@@ -250,7 +245,8 @@ void TfmIntervencao::startMfdRegistration() {
     if (!printerPresent() || !adjustedFirst()) {
         return;
     }
-    if (session_.messages.ask(kMfdWarning, QStringLiteral("Aviso")) && hooks_.openMfdRegistration) {
+    if (session_.messages.ask(mfdRegistrationWarning(), QStringLiteral("Aviso")) &&
+        hooks_.openMfdRegistration) {
         hooks_.openMfdRegistration();
     }
 }

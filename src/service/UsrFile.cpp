@@ -57,12 +57,28 @@ constexpr UsrField kFields[] = {
     {"ValorNF", 1557, 10},
 };
 
-constexpr const char* kCmfdKeys[] = {"NSImpr",         "CNPJ",           "IE",
-                                     "NSMFD",          "Senha",          "VersaoSB",
-                                     "RazaoSocialAut", "NumAtestadoAut", "EnderecoComAut",
-                                     "NumComplAut",    "MunicipioAut",   "UFAut",
-                                     "CEPAut",         "TelefoneAut",    "EMAILAut",
-                                     "CNPJAut",        "NomeRespAut",    "NumAtestadoInterv"};
+constexpr UsrField kCmfdFields[] = {
+    {"NSImpr", 15, 21},
+    {"CNPJ", 36, 20},
+    {"IE", 56, 20},
+    {"NSMFD", 110, 20},
+    {"Senha", 130, 8},
+    {"VersaoSB", 785, 10},
+    {"NumLacreMFD", 815, 10},
+    {"RazaoSocialAut", 875, 50},
+    {"NumAtestadoAut", 925, 15},
+    {"EnderecoComAut", 940, 50},
+    {"NumComplAut", 990, 20},
+    {"MunicipioAut", 1010, 30},
+    {"UFAut", 1040, 2},
+    {"CEPAut", 1042, 10},
+    {"TelefoneAut", 1052, 15},
+    {"EMAILAut", 1067, 50},
+    {"CNPJAut", 1117, 20},
+    {"NomeRespAut", 1137, 50},
+    {"CPFTecnico", 1187, 14},
+};
+constexpr int kOldTechnicianCpf = 565;  // where an older file's CPF lands once mapped
 
 constexpr int kModelOffset = 0, kModelWidth = 15;
 constexpr int kCriterionOffset = 138;
@@ -73,6 +89,9 @@ constexpr int kOldCrcOffset = 990;
 
 const char* const kModelNames[] = {"KR-11",   "KR-2400", "KR-11 USB", "KR-35 L", "KR-35 H",
                                    "KR-35 M", "ORBE 3",  "ORBE 1",    "ORBE 2"};
+const char* const kCmfdModelNames[] = {"CMFDK11",    "CMFDK2400",  "CMFDK11 USB",
+                                       "CMFDK35 L",  "CMFDK35 H",  "CMFDK35 M",
+                                       "CMFDORBE 3", "CMFDORBE 1", "CMFDORBE 2"};
 
 // The model names a file may start with, padded as the file holds them, and their numbers.
 struct KnownName {
@@ -84,6 +103,12 @@ constexpr KnownName kKnownNames[] = {
     {"KR-11", 10, 1},   {"KR-2400", 10, 2}, {"MFDK11", 10, 0},  {"KR-11 USB", 15, 3},
     {"KR-35 L", 15, 4}, {"KR-35 H", 15, 5}, {"KR-35 M", 15, 6}, {"ORBE 1", 15, 8},
     {"ORBE 2", 15, 9},  {"ORBE 3", 15, 7},
+};
+// The MFD registration's; the ORBE names are the ones this tool writes.
+constexpr KnownName kKnownCmfdNames[] = {
+    {"CMFDK11", 10, 1},    {"CMFDK2400", 10, 2},  {"MFDK11", 10, 0},    {"CMFDK11 USB", 15, 3},
+    {"CMFDK35 L", 15, 4},  {"CMFDK35 H", 15, 5},  {"CMFDK35 M", 15, 6}, {"CMFDORBE 3", 15, 7},
+    {"CMFDORBE 1", 15, 8}, {"CMFDORBE 2", 15, 9},
 };
 
 // Old layout: (old offset, width, current offset).
@@ -127,18 +152,18 @@ UsrReadResult failure(UsrReadError::Kind kind, QString detail) {
 
 }  // namespace
 
-std::span<const UsrField> usrFields() {
+std::span<const UsrField> usrFields(DataFile file) {
+    if (file == DataFile::MfdRegistration) {
+        return kCmfdFields;
+    }
     return kFields;
 }
 
-const UsrField* findUsrField(const std::string& key) {
-    const auto* found = std::find_if(std::begin(kFields), std::end(kFields),
-                                     [&key](const UsrField& field) { return key == field.key; });
-    return found == std::end(kFields) ? nullptr : found;
-}
-
-std::span<const char* const> cmfdKeys() {
-    return kCmfdKeys;
+const UsrField* findUsrField(const std::string& key, DataFile file) {
+    const auto fields = usrFields(file);
+    const auto found = std::find_if(fields.begin(), fields.end(),
+                                    [&key](const UsrField& field) { return key == field.key; });
+    return found == fields.end() ? nullptr : &*found;
 }
 
 QString UsrContents::field(const std::string& key) const {
@@ -146,12 +171,19 @@ QString UsrContents::field(const std::string& key) const {
     return it == fields.end() ? QString() : it->second;
 }
 
-QString usrModelName(int model) {
-    return model >= 1 && model <= 9 ? QString::fromLatin1(kModelNames[model - 1]) : QString();
+QString usrModelName(int model, DataFile file) {
+    if (model < 1 || model > 9) {
+        return {};
+    }
+    return QString::fromLatin1(file == DataFile::MfdRegistration ? kCmfdModelNames[model - 1]
+                                                                 : kModelNames[model - 1]);
 }
 
-std::optional<int> usrModelOf(const QByteArray& fileBytes) {
-    for (const KnownName& known : kKnownNames) {
+std::optional<int> usrModelOf(const QByteArray& fileBytes, DataFile file) {
+    const std::span<const KnownName> names = file == DataFile::MfdRegistration
+                                                 ? std::span<const KnownName>(kKnownCmfdNames)
+                                                 : std::span<const KnownName>(kKnownNames);
+    for (const KnownName& known : names) {
         const QByteArray padded = QByteArray(known.name).leftJustified(known.width, ' ');
         if (fileBytes.left(known.width) == padded) {
             return known.model;
@@ -169,7 +201,8 @@ std::array<std::uint8_t, 3> usrVersionBytes(const std::string& version) {
     return bytes;
 }
 
-std::optional<QByteArray> encodeUsrFile(const UsrContents& contents, QString& problem) {
+std::optional<QByteArray> encodeUsrFile(const UsrContents& contents, QString& problem,
+                                        DataFile file) {
     QByteArray bytes(kUsrFileSize, ' ');
     const auto put = [&bytes, &problem](const char* key, int offset, int width,
                                         const QString& text) {
@@ -190,15 +223,15 @@ std::optional<QByteArray> encodeUsrFile(const UsrContents& contents, QString& pr
                       static_cast<qsizetype>(encoded->size()));
         return true;
     };
-    if (!put("Modelo", kModelOffset, kModelWidth, usrModelName(contents.model))) {
+    if (!put("Modelo", kModelOffset, kModelWidth, usrModelName(contents.model, file))) {
         return std::nullopt;
     }
-    for (const UsrField& field : kFields) {
+    for (const UsrField& field : usrFields(file)) {
         if (!put(field.key, field.offset, field.width, contents.field(field.key))) {
             return std::nullopt;
         }
     }
-    if (criterionWritten(contents.model)) {
+    if (file == DataFile::Taxpayer && criterionWritten(contents.model)) {
         bytes[kCriterionOffset] = contents.criterion == Criterion::Truncation ? '1' : '0';
     }
     for (std::size_t i = 0; i < contents.version.size(); ++i) {
@@ -221,14 +254,14 @@ QByteArray mapOldUsrLayout(const QByteArray& oldBytes) {
     return bytes;
 }
 
-UsrReadResult decodeUsrFile(const QByteArray& source) {
+UsrReadResult decodeUsrFile(const QByteArray& source, DataFile file) {
     const auto size = source.size();
     if (size != kUsrFileSize && size != kOldUsrFileSize && size != kOldestUsrFileSize) {
         return failure(
             UsrReadError::Format,
             QStringLiteral("Tamanho: esperado 1932, 992 ou 987 bytes, encontrados %1.").arg(size));
     }
-    const std::optional<int> model = usrModelOf(source);
+    const std::optional<int> model = usrModelOf(source, file);
     if (!model) {
         return failure(UsrReadError::Format,
                        QStringLiteral("Modelo: esperado o nome de um modelo, encontrado \"%1\".")
@@ -248,11 +281,13 @@ UsrReadResult decodeUsrFile(const QByteArray& source) {
 
     UsrContents contents;
     contents.model = *model;
-    for (const UsrField& field : kFields) {
-        const QByteArray raw = bytes.mid(field.offset, field.width);
+    for (const UsrField& field : usrFields(file)) {
+        const bool oldCpf = size != kUsrFileSize && std::string_view(field.key) == "CPFTecnico";
+        const QByteArray raw = bytes.mid(oldCpf ? kOldTechnicianCpf : field.offset, field.width);
         contents.fields[field.key] = fromCp1252(raw.toStdString()).trimmed();
     }
-    const char criterion = size == kUsrFileSize ? bytes[kCriterionOffset] : ' ';
+    const char criterion =
+        size == kUsrFileSize && file == DataFile::Taxpayer ? bytes[kCriterionOffset] : ' ';
     contents.criterionBlank = criterion == ' ';
     contents.criterion =
         criterion == '1' && criterionWritten(*model) ? Criterion::Truncation : Criterion::Rounding;

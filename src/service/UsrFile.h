@@ -30,19 +30,21 @@ struct UsrField {
     int width;
 };
 
-// Every text field of the current layout, in file order (the model name, the calculation
-// criterion and the version are kept apart).
-std::span<const UsrField> usrFields();
-const UsrField* findUsrField(const std::string& key);
+// The two files of this layout: the taxpayer's ("usr") and the MFD registration's ("cmfd"),
+// which holds fewer fields, its own model names, a 21-character printer serial number and the
+// technician's CPF.
+enum class DataFile { Taxpayer, MfdRegistration };
 
-// The keys a "cmfd" file holds: the MFD registration's fields only.
-std::span<const char* const> cmfdKeys();
+// Every text field of a file, in file order (the model name, the calculation criterion and
+// the version are kept apart).
+std::span<const UsrField> usrFields(DataFile file = DataFile::Taxpayer);
+const UsrField* findUsrField(const std::string& key, DataFile file = DataFile::Taxpayer);
 
 // The model names by model number (1 to 9) as the file holds them; "" for any other number.
-QString usrModelName(int model);
+QString usrModelName(int model, DataFile file = DataFile::Taxpayer);
 // The model number a file's model name stands for (0 for "MFDK11", which names no model), or
 // nothing for a name no printer has.
-std::optional<int> usrModelOf(const QByteArray& fileBytes);
+std::optional<int> usrModelOf(const QByteArray& fileBytes, DataFile file = DataFile::Taxpayer);
 
 enum class Criterion { Rounding, Truncation };
 
@@ -62,7 +64,8 @@ std::array<std::uint8_t, 3> usrVersionBytes(const std::string& version);
 
 // The file's 1932 bytes. Nothing, with the reason naming the field, when a text has no
 // Windows-1252 form or is wider than its field.
-std::optional<QByteArray> encodeUsrFile(const UsrContents& contents, QString& problem);
+std::optional<QByteArray> encodeUsrFile(const UsrContents& contents, QString& problem,
+                                        DataFile file = DataFile::Taxpayer);
 
 // Why a file was not read: the user's message and the line that names what was found.
 struct UsrReadError {
@@ -78,7 +81,8 @@ struct UsrReadResult {
 
 // Reads a file's bytes: the size first, the model name, then the CRC (none for 987 bytes).
 // Older layouts are mapped onto the current one first.
-UsrReadResult decodeUsrFile(const QByteArray& bytes);
+// The technician's CPF of an older "cmfd" file stands where the taxpayer's responsible CPF is.
+UsrReadResult decodeUsrFile(const QByteArray& bytes, DataFile file = DataFile::Taxpayer);
 
 // The 987 data bytes of an older file (and its 5 version and CRC bytes, when there) moved to
 // their places in the current layout.

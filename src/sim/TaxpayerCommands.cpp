@@ -1,5 +1,5 @@
-// FS 'M' 208: recording the taxpayer (the printer's user), and FS 'R' 201 "0020000000": the
-// MFD's serial number.
+// FS 'M' 208: recording the taxpayer (the printer's user), FS 'M' 207: registering a new MFD,
+// and FS 'R' 201 "0020000000": the MFD's serial number.
 
 #include "protocol/FrameCodec.h"
 #include "sim/CommandFamilies.h"
@@ -7,6 +7,8 @@
 #include "sim/PrinterStatusBits.h"
 #include "sim/SimState.h"
 #include "sim/TaxpayerRecord.h"
+
+#include <QDateTime>
 
 #include <string>
 #include <string_view>
@@ -16,6 +18,7 @@ namespace toolkr::sim {
 namespace {
 
 constexpr std::uint8_t kRecordUser = 208;
+constexpr std::uint8_t kRegisterMfd = 207;
 constexpr std::size_t kWithoutState = 78;  // CNPJ, IE, IM 20 each, GT code 10, password 8
 constexpr std::size_t kWithState = 80;
 
@@ -69,6 +72,36 @@ Bytes recordUser(SimState& state, const Request& request) {
     return fsAnswer(request.code);
 }
 
+bool mfdRegistered(const SimState& state) {
+    const std::string& serial = state.mfdSerial();
+    for (const std::string& record : state.mfdRegistrations()) {
+        if (record.compare(0, serial.size(), serial) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A new MFD joins the registration list under the current user, stamped with the printer's
+// clock.
+Bytes registerMfd(SimState& state, const Request& request) {
+    if (!state.statusBit(kStatusMit)) {
+        return fsAnswer(request.code, kErrorMitOnly);
+    }
+    if (mfdRegistered(state)) {
+        return fsAnswer(request.code, kErrorMfdRegistered);
+    }
+    if (request.paramText() != state.mfdPassword()) {
+        return fsAnswer(request.code, kErrorPassword);
+    }
+    const QDateTime now = state.printerNow();
+    state.mfdRegistrations().push_back(mfdRegistrationRecord(
+        state.mfdSerial(), 1, now.date().day(), now.date().month(), now.date().year(),
+        now.time().hour(), now.time().minute(), now.time().second()));
+    state.setStatusBit(kStatusMfdNotStarted, false);
+    return fsAnswer(request.code);
+}
+
 }  // namespace
 
 // "0020000000" reads the MFD's identification: three bytes, then its serial number; the
@@ -84,6 +117,7 @@ Bytes mfdSerialRead(SimState& state, const Request& request) {
 
 void installTaxpayerCommands(CommandRegistry& commands) {
     commands.registerHandler(kFs, 'M', kRecordUser, recordUser);
+    commands.registerHandler(kFs, 'M', kRegisterMfd, registerMfd);
 }
 
 }  // namespace toolkr::sim
