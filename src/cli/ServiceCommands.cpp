@@ -182,7 +182,7 @@ void addServiceCommands(CliCommands& commands) {
                         QStringLiteral("toolkr-cli clock set --daylight-saving off --port COM1")});
     commands.push_back({QStringLiteral("ecf-number"), QStringLiteral("N"),
                         QStringLiteral("acerta o relógio e programa o número do ECF (em MIT)"),
-                        true, false, ecfNumber, checkEcfNumber,
+                        true, true, ecfNumber, checkEcfNumber,
                         QStringLiteral("toolkr-cli ecf-number 7 --port COM1")});
     commands.push_back(
         {QStringLiteral("clear-config"), QStringLiteral("PARTES"),
