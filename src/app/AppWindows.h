@@ -12,6 +12,7 @@ namespace toolkr {
 class MacroControls;
 class Session;
 class TfmPrgLote;
+class TfmCadastroMFD;
 class TfmGravaUSR;
 class TfmIntervencao;
 class TfmStatus;
@@ -51,6 +52,7 @@ class AppWindows {
     TfmFiscal& fiscal() { return *fiscal_; }
     TfmIntervencao& intervention() { return *intervention_; }
     TfmGravaUSR& taxpayer() { return *taxpayer_; }
+    TfmCadastroMFD& mfdRegistration() { return *mfdRegistration_; }
 
   private:
     std::unique_ptr<TfmVisualizacao> viewer_;
@@ -60,6 +62,7 @@ class AppWindows {
     std::unique_ptr<TfmFiscal> fiscal_;
     std::unique_ptr<TfmIntervencao> intervention_;
     std::unique_ptr<TfmGravaUSR> taxpayer_;
+    std::unique_ptr<TfmCadastroMFD> mfdRegistration_;
     std::unique_ptr<MacroControls> macroControls_;  // after the fiscal window: gone first
 };
 

@@ -10,6 +10,7 @@
 #include "fiscal/TfmPagamento.h"
 #include "fiscal/TfmTotalizacao.h"
 #include "fiscal/TfmVendaItem.h"
+#include "service/TfmCadastroMFD.h"
 #include "service/TfmGravaUSR.h"
 #include "service/TfmIntervencao.h"
 
@@ -58,6 +59,7 @@ TEST_F(Wiring, EveryButtonOfEveryFormHasAHandlerOrIsDisabled) {
                                    &windows.reports(),
                                    &windows.intervention(),
                                    &windows.taxpayer(),
+                                   &windows.mfdRegistration(),
                                    &fiscal,
                                    static_cast<QWidget*>(&fiscal.openingWindow()),
                                    static_cast<QWidget*>(&fiscal.itemWindow()),
