@@ -79,6 +79,16 @@ bool check(const QStringList& args, QTextStream& err) {
     return true;
 }
 
+// These steps connect by themselves: in a batch the link may already be open and the
+// printer identified.
+bool printerReady(CliContext& cli) {
+    Link& link = cli.session.printer.link;
+    if (link.isOpen() && link.printer().connected() && link.printer().snapshot().identified) {
+        return true;
+    }
+    return ConnectPrinter(cli, true);
+}
+
 std::optional<UsrContents> importFile(CliContext& cli, const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -139,7 +149,7 @@ int save(CliContext& cli, const MfdArguments& a) {
         cli.session.messages.error(problem);
         return ExitRefused;
     }
-    if (!ConnectPrinter(cli, true)) {
+    if (!printerReady(cli)) {
         return ExitRefused;
     }
     Link& link = cli.session.printer.link;
@@ -210,7 +220,7 @@ int registerMfd(CliContext& cli, const MfdArguments& a) {
         messages.error(QStringLiteral("Campo Senha Inválido"));
         return ExitRefused;
     }
-    if (!ConnectPrinter(cli, true)) {
+    if (!printerReady(cli)) {
         return ExitRefused;
     }
     Link& link = cli.session.printer.link;

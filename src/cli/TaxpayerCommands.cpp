@@ -96,6 +96,16 @@ bool check(const QStringList& args, QTextStream& err) {
     return true;
 }
 
+// These steps connect by themselves: in a batch the link may already be open and the
+// printer identified.
+bool printerReady(CliContext& cli) {
+    Link& link = cli.session.printer.link;
+    if (link.isOpen() && link.printer().connected() && link.printer().snapshot().identified) {
+        return true;
+    }
+    return ConnectPrinter(cli, true);
+}
+
 // --- reading files
 
 // The data file's contents, or nothing after the message (and the line naming what was
@@ -163,7 +173,7 @@ int cpf(CliContext& cli, const TaxpayerArguments& a) {
 // --- show
 
 int showPrinter(CliContext& cli) {
-    if (!ConnectPrinter(cli, true)) {
+    if (!printerReady(cli)) {
         return ExitRefused;
     }
     Link& link = cli.session.printer.link;
@@ -286,7 +296,7 @@ int save(CliContext& cli, const TaxpayerArguments& a) {
             QStringLiteral("Os dados do ECF foram digitados manualmente.\r\nQualquer erro "
                            "acarretará o recebimento de uma senha incorreta!"));
     } else {
-        if (!ConnectPrinter(cli, true)) {
+        if (!printerReady(cli)) {
             return ExitRefused;
         }
         Link& link = cli.session.printer.link;
@@ -325,7 +335,7 @@ int save(CliContext& cli, const TaxpayerArguments& a) {
 
 int record(CliContext& cli, const TaxpayerArguments& a) {
     std::optional<UsrContents> contents = importFile(cli, a.file);
-    if (!contents || !ConnectPrinter(cli, true)) {
+    if (!contents || !printerReady(cli)) {
         return ExitRefused;
     }
     Link& link = cli.session.printer.link;
