@@ -15,6 +15,26 @@
 namespace toolkr::testing {
 namespace {
 
+// A new MFD takes no fiscal document until it is registered.
+TEST(SimMfdRegistration, ANewMfdRefusesDocumentsUntilRegistered) {
+    PcClock clock;
+    sim::SimPrinter printer(ModelKR35H, clock);
+    printer.setMitMode(true);
+    printer.update([](sim::SimState& s) {
+        s.setMfdSerial("12000000000000000777");
+        s.setStatusBit(sim::kStatusMfdNotStarted, true);
+    });
+    const auto xReading = [&printer] {
+        std::vector<std::uint8_t> frame{kFs, 'F', 235, '0'};
+        frame.push_back(FrameChecksum(frame.data(), frame.size()));
+        const auto answer = printer.receive(frame, 9600).joined();
+        return std::string(answer.begin() + 3, answer.begin() + 6);
+    };
+    EXPECT_EQ(xReading(), "164");
+    printer.receive(CmdKR11::registerMfdFrame("87654321").bytes(), 9600);
+    EXPECT_EQ(xReading(), "000");
+}
+
 TEST(RegisterMfdFrame, IsTwelveBytesWithThePassword) {
     const Frame frame = CmdKR11::registerMfdFrame("12345678");
     ASSERT_EQ(frame.size(), 12u);
