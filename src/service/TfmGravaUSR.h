@@ -37,7 +37,9 @@ class TfmGravaUSR final : public QWidget {
     // How the last showing ended: true only after a recording (a modal opener goes on then).
     bool recorded() const { return recorded_; }
     // Called when the window closes with its result (OK after a recording, else Cancel).
-    void setClosedHandler(std::function<void(bool recorded)> closed) { closed_ = std::move(closed); }
+    void setClosedHandler(std::function<void(bool recorded)> closed) {
+        closed_ = std::move(closed);
+    }
 
     // The form's contents as a data file would hold them.
     UsrContents contents() const;
