@@ -10,6 +10,9 @@ CliCommands allCliCommands() {
     addReportCommands(commands);
     addCouponCommands(commands);
     addMacroCommands(commands);
+    addServiceCommands(commands);
+    addTaxpayerCommands(commands);
+    addMfdCommands(commands);
     addBatchCommand(commands);
     return commands;
 }

@@ -209,7 +209,9 @@ int runCli(const QStringList& arguments, CliEnvironment& environment) {
                        // A simulated printer is not the one to look for next time.
                        line->simulate.isEmpty(),
                        {},
-                       {}};
+                       {},
+                       line->daylightSaving,
+                       line->model};
 
     // The link is opened once, by the first command that needs the printer; a batch
     // identifies the model then, as one of its later commands may need it.

@@ -48,6 +48,8 @@ class TfmPrgLote final : public QWidget {
     void addClearAllStep(std::function<void()> clear);
     // A "Ler Impr." button of another tab, disabled with the table ones while a read runs.
     void addReadButton(QAbstractButton* button);
+    // "Limpar Telas", for the intervention window after it cleared the printer's configuration.
+    void clearScreens() { clearAll(); }
 
     // The grids' contents, for the configuration file.
     TableSheet sheet(TableKind kind) const;

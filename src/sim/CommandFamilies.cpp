@@ -10,6 +10,9 @@ void installCommandFamilies(CommandRegistry& commands) {
     installTableCommands(commands);
     installReportsWindowCommands(commands);
     installFiscalCommands(commands);
+    installInterventionCommands(commands);
+    installTaxpayerCommands(commands);
+    installRecordingOptionCommands(commands);
 }
 
 }  // namespace toolkr::sim
