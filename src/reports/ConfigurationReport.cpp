@@ -5,7 +5,7 @@
 #include "link/LinkTurn.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
-#include "reports/ManagementReportCommands.h"
+#include "link/ManagementReportCommands.h"
 
 #include <QString>
 

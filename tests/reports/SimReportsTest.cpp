@@ -7,7 +7,7 @@
 #include "link/LinkTurn.h"
 #include "platform/Cp1252.h"
 #include "reports/ConfigurationReport.h"
-#include "reports/ManagementReportCommands.h"
+#include "link/ManagementReportCommands.h"
 #include "reports/MfdInfo.h"
 #include "reports/ReportOperations.h"
 #include "support/SimRig.h"
