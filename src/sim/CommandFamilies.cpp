@@ -10,6 +10,8 @@ void installCommandFamilies(CommandRegistry& commands) {
     installTableCommands(commands);
     installReportsWindowCommands(commands);
     installFiscalCommands(commands);
+    installNonFiscalCommands(commands);
+    installCardReceiptCommands(commands);
 }
 
 }  // namespace toolkr::sim

@@ -21,5 +21,8 @@ void installTableCommands(CommandRegistry& commands);     // FS 'C' 202..205, FS
 // FS 'F' 234 Z reduction, FS 'F' 230..232 management report, FS 'R' 201 registration list
 void installReportsWindowCommands(CommandRegistry& commands);
 void installFiscalCommands(CommandRegistry& commands);  // the fiscal coupon's steps
+// FS 'F' 220 non-fiscal totalizer amount, 227 withdrawal, 236 supply
+void installNonFiscalCommands(CommandRegistry& commands);
+void installCardReceiptCommands(CommandRegistry& commands);  // FS 'F' 212..218
 
 }  // namespace toolkr::sim

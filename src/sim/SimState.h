@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "sim/CardReceipts.h"
 #include "sim/FiscalDocument.h"
 #include "sim/PrinterStatusBits.h"
 
@@ -89,6 +90,10 @@ class SimState {
     FiscalDocument& fiscalDocument() { return fiscalDocument_; }
     const FiscalDocument& fiscalDocument() const { return fiscalDocument_; }
 
+    // The last fiscal coupon's payments and the card receipts linked to them.
+    CardReceiptLedger& cardReceipts() { return cardReceipts_; }
+    const CardReceiptLedger& cardReceipts() const { return cardReceipts_; }
+
   private:
     static constexpr std::int64_t kNotPrinting = std::numeric_limits<std::int64_t>::min();
 
@@ -108,6 +113,7 @@ class SimState {
     std::string openDocument_;
     int lastCoo_ = 0;
     FiscalDocument fiscalDocument_;
+    CardReceiptLedger cardReceipts_;
 };
 
 // One MFD registration record of 32 bytes: the identification (20 characters), the user
