@@ -63,6 +63,7 @@ void addDetectionCommands(CliCommands& commands);
 void addPrinterTableCommands(CliCommands& commands);
 void addReportCommands(CliCommands& commands);
 void addCouponCommands(CliCommands& commands);
+void addDocumentCommands(CliCommands& commands);
 void addMacroCommands(CliCommands& commands);
 void addBatchCommand(CliCommands& commands);
 

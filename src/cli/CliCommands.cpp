@@ -9,6 +9,7 @@ CliCommands allCliCommands() {
     addPrinterTableCommands(commands);
     addReportCommands(commands);
     addCouponCommands(commands);
+    addDocumentCommands(commands);
     addMacroCommands(commands);
     addBatchCommand(commands);
     return commands;
