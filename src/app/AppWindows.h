@@ -9,6 +9,7 @@
 
 namespace toolkr {
 
+class DocumentWindows;
 class MacroControls;
 class Session;
 class TfmPrgLote;
@@ -21,10 +22,6 @@ inline constexpr MainWindowButton kMainButtonsWithoutWindow[] = {
     MainWindowButton::GravaUSR, MainWindowButton::Programacao, MainWindowButton::Intervencao,
     MainWindowButton::Cheques, MainWindowButton::Sensores};
 inline constexpr FiscalWindowButton kFiscalButtonsWithoutWindow[] = {
-    FiscalWindowButton::RegistroCNF,
-    FiscalWindowButton::CCD,
-    FiscalWindowButton::RG,
-    FiscalWindowButton::Sangria,
     FiscalWindowButton::Autenticacao,
     FiscalWindowButton::BarCode,
     FiscalWindowButton::AbreCFBP,
@@ -48,6 +45,7 @@ class AppWindows {
     TfmPrgLote& prgLote() { return *prgLote_; }
     TfmRelatorios& reports() { return *reports_; }
     TfmFiscal& fiscal() { return *fiscal_; }
+    DocumentWindows& documents() { return *documents_; }
 
   private:
     std::unique_ptr<TfmVisualizacao> viewer_;
@@ -56,6 +54,7 @@ class AppWindows {
     std::unique_ptr<TfmRelatorios> reports_;
     std::unique_ptr<TfmFiscal> fiscal_;
     std::unique_ptr<MacroControls> macroControls_;  // after the fiscal window: gone first
+    std::unique_ptr<DocumentWindows> documents_;    // after the fiscal window: gone first
 };
 
 }  // namespace toolkr

@@ -24,11 +24,10 @@ std::optional<CmdKR11::ConsumerData> consumerBytes(Messages& messages,
         return CmdKR11::ConsumerData{};
     }
     const auto cpf = printerText(messages, consumer->cpfCnpj, QStringLiteral("CPF/CNPJ"));
-    const auto name = cpf ? printerText(messages, consumer->name, QStringLiteral("Nome"))
-                          : std::nullopt;
+    const auto name =
+        cpf ? printerText(messages, consumer->name, QStringLiteral("Nome")) : std::nullopt;
     const auto address =
-        name ? printerText(messages, consumer->address, QStringLiteral("Endereço"))
-             : std::nullopt;
+        name ? printerText(messages, consumer->address, QStringLiteral("Endereço")) : std::nullopt;
     if (!address) {
         return std::nullopt;
     }
@@ -70,8 +69,8 @@ StepResult simpleStep(Link& link, Send send) {
 
 StepResult nonFiscalItemStep(Link& link, const std::string& totalizer, const std::string& value,
                              const Adjustment& adjustment) {
-    return simpleStep(link,
-                      [&] { return CmdKR11::RegisterNonFiscal(link, totalizer, value, adjustment); });
+    return simpleStep(
+        link, [&] { return CmdKR11::RegisterNonFiscal(link, totalizer, value, adjustment); });
 }
 
 QString freeTextProblem(const QString& text) {
@@ -87,8 +86,7 @@ StepResult cashMovementStep(Link& link, CmdKR11::CashMovement movement, const st
     return simpleStep(link, [&] { return CmdKR11::MoveCash(link, movement, value, *bytes); });
 }
 
-StepResult emitCardReceiptStep(Link& link, const CardReceiptRequest& request,
-                               std::string& ccdCoo) {
+StepResult emitCardReceiptStep(Link& link, const CardReceiptRequest& request, std::string& ccdCoo) {
     const auto consumer = consumerBytes(link.messages(), request.consumer);
     if (!consumer) {
         return StepResult::NotSent;

@@ -34,8 +34,7 @@ struct CardReceiptRequest {
 };
 
 // On acceptance `ccdCoo` holds the card receipt's COO.
-StepResult emitCardReceiptStep(Link& link, const CardReceiptRequest& request,
-                               std::string& ccdCoo);
+StepResult emitCardReceiptStep(Link& link, const CardReceiptRequest& request, std::string& ccdCoo);
 
 // Prints a free text in the open card receipt or management report, then waits for the print
 // to end. An empty text sends nothing (NotSent, no message). `bitmap` is '0' for none or
