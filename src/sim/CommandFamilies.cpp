@@ -12,6 +12,7 @@ void installCommandFamilies(CommandRegistry& commands) {
     installFiscalCommands(commands);
     installNonFiscalCommands(commands);
     installCardReceiptCommands(commands);
+    installTicketCommands(commands);
 }
 
 }  // namespace toolkr::sim

@@ -24,5 +24,6 @@ void installFiscalCommands(CommandRegistry& commands);  // the fiscal coupon's s
 // FS 'F' 220 non-fiscal totalizer amount, 227 withdrawal, 236 supply
 void installNonFiscalCommands(CommandRegistry& commands);
 void installCardReceiptCommands(CommandRegistry& commands);  // FS 'F' 212..218
+void installTicketCommands(CommandRegistry& commands);       // FS 'F' 237..239
 
 }  // namespace toolkr::sim

@@ -6,6 +6,7 @@
 #include "protocol/FrameCodec.h"
 #include "sim/CommandFamilies.h"
 #include "sim/CommandRegistry.h"
+#include "sim/FiscalCoupon.h"
 #include "sim/FiscalDocument.h"
 #include "sim/FrameFields.h"
 #include "sim/SimState.h"
@@ -22,14 +23,6 @@ constexpr int kDocumentAmountDigits = 12;
 
 // The printer's open document follows the coupon: registers 046 and 056 hold its kind, and
 // the other documents see it open.
-void showKind(SimState& state) {
-    const char kind = state.fiscalDocument().kind();
-    state.setRegister(46, std::string(1, kind));
-    state.setRegister(56, std::string(1, kind));
-    state.setOpenDocument(kind == FiscalDocument::kFiscal      ? "CF"
-                          : kind == FiscalDocument::kNonFiscal ? "CNF"
-                                                               : "");
-}
 
 // The refusal of an opening while another document is open.
 int documentOpenError(const std::string& open) {
@@ -46,7 +39,7 @@ int documentOpenError(const std::string& open) {
 }
 
 bool fiscalOpen(const FiscalDocument& document) {
-    return document.kind() == FiscalDocument::kFiscal || document.kind() == '5';
+    return document.kind() == FiscalDocument::kFiscal || document.kind() == FiscalDocument::kTicket;
 }
 
 // The error for a command of a fiscal coupon (`nonFiscal` false) or of a non-fiscal one when
@@ -64,17 +57,6 @@ int digitAt(const std::string& text, std::size_t index, int fallback) {
 }
 
 // Tax codes 01..16 need a programmed rate in register 125; 17..28 are the fixed entries.
-int taxCodeError(const SimState& state, std::int64_t code) {
-    if (code >= 17 && code <= 28) {
-        return kDocumentOk;
-    }
-    if (code < 1 || code > 16) {
-        return kErrorParameter;
-    }
-    const std::string& rates = state.storedRegister(125);
-    const std::size_t rate = static_cast<std::size_t>(code - 1) * 5 + 1;
-    return rate < rates.size() && rates[rate] != '\xFF' ? kDocumentOk : kRateNotProgrammed;
-}
 
 // Payment methods 01..20 need a name in register 126.
 bool methodProgrammed(const SimState& state, std::int64_t method) {
@@ -130,6 +112,9 @@ Bytes sellItem(SimState& state, const Request& request) {
     }
     if (const int error = wrongKind(document, false)) {
         return answer(request, error);
+    }
+    if (document.kind() == FiscalDocument::kTicket) {
+        return answer(request, kTicketNotGeneric);
     }
     if (const int error = taxCodeError(state, *tax)) {
         return answer(request, error);
@@ -340,6 +325,28 @@ Bytes closeDocument(SimState& state, const Request& request) {
 }
 
 }  // namespace
+
+void showKind(SimState& state) {
+    const char kind = state.fiscalDocument().kind();
+    state.setRegister(46, std::string(1, kind));
+    state.setRegister(56, std::string(1, kind));
+    state.setOpenDocument(kind == FiscalDocument::kFiscal      ? "CF"
+                          : kind == FiscalDocument::kNonFiscal ? "CNF"
+                          : kind == FiscalDocument::kTicket    ? "CFBP"
+                                                               : "");
+}
+
+int taxCodeError(const SimState& state, std::int64_t code) {
+    if (code >= 17 && code <= 28) {
+        return kDocumentOk;
+    }
+    if (code < 1 || code > 16) {
+        return kErrorParameter;
+    }
+    const std::string& rates = state.storedRegister(125);
+    const std::size_t rate = static_cast<std::size_t>(code - 1) * 5 + 1;
+    return rate < rates.size() && rates[rate] != '\xFF' ? kDocumentOk : kRateNotProgrammed;
+}
 
 void installFiscalCommands(CommandRegistry& commands) {
     commands.registerHandler(kFs, 'F', 200, [](SimState& state, const Request& request) {

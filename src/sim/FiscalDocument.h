@@ -53,6 +53,7 @@ class FiscalDocument {
     static constexpr char kNone = '0';
     static constexpr char kFiscal = '1';
     static constexpr char kNonFiscal = '2';
+    static constexpr char kTicket = '5';  // passenger-ticket coupon
     static constexpr int kMaxItems = 999;
 
     // What the next item is sold with, set by the commands before it.

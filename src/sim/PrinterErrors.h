@@ -71,12 +71,17 @@ enum PrinterError : int {
     kErrorTotalizerNameUsed = 152,
     kErrorReportNameUsed = 153,
     kInstallmentsOver24 = 163,
+    kStateInvalid = 168,
     kSameMethod = 166,
     kBitmapIndex = 177,
     kErrorCalculationKind = 184,
     kUnitBlank = 185,
     kErrorBaudRate = 186,
     kErrorParameter = 188,
+    kTicketMode = 302,
+    kTicketCategory = 303,
+    kTicketStates = 304,
+    kTicketNotGeneric = 305,
 };
 
 // What each refusal above means, in the printer's words. Every code of the list above has
@@ -150,12 +155,19 @@ inline constexpr std::array kPrinterErrorMeanings = {
     PrinterErrorMeaning{kErrorTotalizerNameUsed, "Descrição do totalizador já utilizada"},
     PrinterErrorMeaning{kErrorReportNameUsed, "Descrição do RG já utilizada"},
     PrinterErrorMeaning{kInstallmentsOver24, "Número de parcelas supera 24"},
+    PrinterErrorMeaning{kStateInvalid, "UF inválida"},
     PrinterErrorMeaning{kSameMethod, "Meio de pagamento estornado é igual ao efetivado"},
     PrinterErrorMeaning{kBitmapIndex, "Indice do bitmap inválido"},
     PrinterErrorMeaning{kErrorCalculationKind, "Parâmetro só pode ser \"A\" ou \"T\""},
     PrinterErrorMeaning{kUnitBlank, "Campo de unidade em branco"},
     PrinterErrorMeaning{kErrorBaudRate, "Baud rate não permitido"},
     PrinterErrorMeaning{kErrorParameter, "Parâmetro fora dos limites"},
+    PrinterErrorMeaning{kTicketMode, "Modalidade de transporte inválida"},
+    PrinterErrorMeaning{kTicketCategory, "Categoria de transporte inválida"},
+    PrinterErrorMeaning{kTicketStates,
+                        "UF do destino não é compatível com a categoria selecionada"},
+    PrinterErrorMeaning{kTicketNotGeneric,
+                        "Operação disponível apenas em CF genérico ( não CFBP )"},
 };
 
 }  // namespace toolkr::sim

@@ -90,6 +90,10 @@ class SimState {
     FiscalDocument& fiscalDocument() { return fiscalDocument_; }
     const FiscalDocument& fiscalDocument() const { return fiscalDocument_; }
 
+    // The state a passenger-ticket coupon's trip starts in (FS 'F' 239); empty: the
+    // printer's own (register 143).
+    std::string& ticketOriginState() { return ticketOriginState_; }
+
     // The last fiscal coupon's payments and the card receipts linked to them.
     CardReceiptLedger& cardReceipts() { return cardReceipts_; }
     const CardReceiptLedger& cardReceipts() const { return cardReceipts_; }
@@ -114,6 +118,7 @@ class SimState {
     int lastCoo_ = 0;
     FiscalDocument fiscalDocument_;
     CardReceiptLedger cardReceipts_;
+    std::string ticketOriginState_;
 };
 
 // One MFD registration record of 32 bytes: the identification (20 characters), the user

@@ -4,6 +4,7 @@
 #include "fiscal/CardReceiptCommands.h"
 #include "fiscal/NonFiscalCommands.h"
 #include "fiscal/PrinterText.h"
+#include "fiscal/TicketCommands.h"
 #include "link/Link.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,62 @@ TEST(DocumentFrames, ByteForByte) {
         ASSERT_TRUE(c.frame.ok()) << c.what << ": " << c.frame.error();
         EXPECT_EQ(c.frame.bytes(), c.expected) << c.what;
     }
+}
+
+CmdKR11::Trip trip() {
+    CmdKR11::Trip t;
+    t.origin = "Florianopolis";  // 13 characters
+    t.destination = "Curitiba";
+    t.originState = "SC";
+    t.destinationState = "PR";
+    t.route = "BR-101";
+    t.platform = "P001";
+    t.seat = "001";
+    t.mode = '2';      // "Ferroviário"
+    t.category = '3';  // "Internacional"
+    t.boarding = "13122026081500";
+    return t;
+}
+
+TEST(TicketFrames, ByteForByte) {
+    const std::string carrier = "**" + std::string(44, ' ') + "**";
+    const struct {
+        const char* what;
+        Frame frame;
+        Bytes expected;
+    } cases[] = {
+        {"origin state", CmdKR11::TicketOriginStateFrame("SC"), fs(239, "SC")},
+        {"opening without passenger", CmdKR11::OpenTicketFrame(trip(), {}),
+         fs(237, "Florianopolis" + std::string(21, ' ') + "Curitiba" + std::string(26, ' ') + "PR" +
+                     "BR-101" + std::string(33, ' ') + carrier + "P001" + "001" + "2" + "3" +
+                     "13122026081500" + kEnd + kEnd + kEnd)},
+        {"ticket item with a discount of 1,00",
+         CmdKR11::TicketItemFrame("17", "00008990", {AdjustmentKind::Discount, false, "100"},
+                                  "Passagem"),
+         fs(238,
+            "17"
+            "00008990"
+            "1"
+            "00000000100"
+            "Passagem" +
+                kEnd)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.frame.ok()) << c.what << ": " << c.frame.error();
+        EXPECT_EQ(c.frame.bytes(), c.expected) << c.what;
+    }
+}
+
+TEST(TicketFrames, TripRecordHasTheFixedCarrierWhateverIsTyped) {
+    const std::string record = CmdKR11::TripRecord(trip());
+    ASSERT_EQ(record.size(), static_cast<std::size_t>(CmdKR11::kTripRecordLength));
+    EXPECT_EQ(record.substr(0, 34), "Florianopolis" + std::string(21, ' '));
+    EXPECT_EQ(record.substr(68, 4), "SCPR");
+    EXPECT_EQ(record.substr(111, 48), "**" + std::string(44, ' ') + "**");
+    EXPECT_EQ(record.substr(159),
+              "P001001"
+              "23"
+              "13122026081500");
 }
 
 TEST(DocumentFrames, MalformedNumbersFailTheFrame) {

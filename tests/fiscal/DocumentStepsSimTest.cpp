@@ -3,6 +3,7 @@
 
 #include "fiscal/CouponSteps.h"
 #include "fiscal/DocumentSteps.h"
+#include "fiscal/TicketSteps.h"
 #include "platform/Clock.h"
 #include "sim/DocumentRefusals.h"
 #include "support/SimRig.h"
@@ -329,6 +330,156 @@ TEST(DocumentSteps, PromotionalBitmapDigit) {
         EXPECT_EQ(promotionalBitmap(c.checked, QString::fromLatin1(c.digit)), c.sent)
             << c.checked << c.digit;
     }
+}
+
+}  // namespace
+}  // namespace toolkr::testing
+
+namespace toolkr::testing {
+namespace {
+
+TicketOpening ticket(const char* destinationState = "PR", char category = '1') {
+    TicketOpening t;
+    t.origin = QStringLiteral("Cidade Origem");
+    t.originState = QStringLiteral("SP");
+    t.destination = QStringLiteral("Curitiba");
+    t.destinationState = QString::fromLatin1(destinationState);
+    t.route = QStringLiteral("Nome do trajeto");
+    t.platform = QStringLiteral("P001");
+    t.seat = QStringLiteral("001");
+    t.category = category;
+    t.boarding = "13122026081500";
+    return t;
+}
+
+TEST(TicketSteps, ACouponFromOpeningToClosing) {
+    DocumentRig d;
+    std::string coo;
+    ASSERT_EQ(openTicketStep(d.link(), ticket(), coo), StepResult::Accepted)
+        << d.rig.messages.errors().join(" | ").toStdString();
+    EXPECT_EQ(coo, "000001");
+    EXPECT_EQ(d.rig.printer.registerText(46), "5");
+    ASSERT_EQ(sellTicketStep(d.link(), "17", "00008990", {}, QStringLiteral("Passagem")),
+              StepResult::Accepted);
+    std::string subtotal;
+    ASSERT_EQ(totalizeStep(d.link(), {}, subtotal), StepResult::Accepted);
+    EXPECT_EQ(subtotal, "000000008990");
+    CmdKR11::Balance balance;
+    ASSERT_EQ(payStep(d.link(), "01", subtotal, {}, balance), StepResult::Accepted);
+    ASSERT_EQ(closeStep(d.link(), false, 0, {}), StepResult::Accepted);
+    EXPECT_EQ(d.sentCodes(), (std::vector<int>{239, 237, 238, 206, 209, 210}));
+}
+
+TEST(TicketSteps, OriginStateOnlyWhereThePrinterTakesIt) {
+    const struct {
+        int model;
+        int firmware;
+        bool takes;
+    } cases[] = {{ModelKR11, 10400, false},
+                 {ModelKR2400, 10200, false},
+                 {ModelKR2400, 10300, true},
+                 {ModelOrbe3, 10000, true},
+                 {ModelKR35H, 10000, true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(takesOriginState(c.model, c.firmware), c.takes) << c.model << " " << c.firmware;
+    }
+}
+
+TEST(TicketSteps, PrinterRefusals) {
+    using Run = std::function<StepResult(DocumentRig&)>;
+    const auto opening = [](TicketOpening t) -> Run {
+        return [t](DocumentRig& d) {
+            std::string coo;
+            return openTicketStep(d.link(), t, coo);
+        };
+    };
+    TicketOpening badMode = ticket();
+    badMode.mode = '4';
+    TicketOpening badCategory = ticket();
+    badCategory.category = '0';
+    TicketOpening badDate = ticket();
+    badDate.boarding = "31022026081500";
+    TicketOpening badOrigin = ticket();
+    badOrigin.originState = QStringLiteral("XX");
+    const struct {
+        const char* what;
+        bool inTicket;  // a ticket coupon is open first
+        Run step;
+        const char* code;
+    } cases[] = {
+        {"interstate trip within one state", false, opening(ticket("SP", '1')), "304"},
+        {"intercity trip across two states", false, opening(ticket("PR", '2')), "304"},
+        {"travel mode 4", false, opening(badMode), "302"},
+        {"category 0", false, opening(badCategory), "303"},
+        {"31 February", false, opening(badDate), "019"},
+        {"unknown origin state", false, opening(badOrigin), "168"},
+        {"second opening", true, opening(ticket()), "078"},
+        {"ticket item outside a ticket coupon", false,
+         [](DocumentRig& d) {
+             return sellTicketStep(d.link(), "17", "100", {}, QStringLiteral("Passagem"));
+         },
+         "082"},
+        {"ticket item without description", true,
+         [](DocumentRig& d) { return sellTicketStep(d.link(), "17", "100", {}, {}); }, "092"},
+        {"ticket item without price", true,
+         [](DocumentRig& d) {
+             return sellTicketStep(d.link(), "17", "0", {}, QStringLiteral("Passagem"));
+         },
+         "093"},
+        {"common item in a ticket coupon", true,
+         [](DocumentRig& d) {
+             SaleRequest sale{"17", "0001000", "00000100",           {},
+                              true, {},        QStringLiteral("pc"), QStringLiteral("ITEM")};
+             return sellItemStep(d.link(), sale);
+         },
+         "305"},
+    };
+    for (const auto& c : cases) {
+        DocumentRig d;
+        if (c.inTicket) {
+            std::string coo;
+            ASSERT_EQ(openTicketStep(d.link(), ticket(), coo), StepResult::Accepted) << c.what;
+        }
+        d.rig.messages.clear();
+        EXPECT_EQ(c.step(d), StepResult::Refused) << c.what;
+        const QStringList errors = d.rig.messages.errors();
+        ASSERT_EQ(errors.size(), 1) << c.what << ": " << errors.join(" | ").toStdString();
+        EXPECT_TRUE(errors[0].contains(QStringLiteral("ERRO: %1").arg(QLatin1String(c.code))))
+            << c.what << ": " << errors[0].toStdString();
+    }
+}
+
+TEST(TicketSteps, TextsOverTheirFieldsNeverReachAFrame) {
+    DocumentRig d;
+    const struct {
+        const char* what;
+        std::function<void(TicketOpening&)> change;
+    } cases[] = {
+        {"origin of 35", [](TicketOpening& t) { t.origin = QString(35, 'o'); }},
+        {"destination of 35", [](TicketOpening& t) { t.destination = QString(35, 'd'); }},
+        {"route of 40", [](TicketOpening& t) { t.route = QString(40, 'r'); }},
+        {"platform of 5", [](TicketOpening& t) { t.platform = QStringLiteral("P0001"); }},
+        {"seat of 4", [](TicketOpening& t) { t.seat = QStringLiteral("0001"); }},
+        {"passenger identity of 30",
+         [](TicketOpening& t) {
+             t.passenger = ConsumerFields{QString(30, '1'), {}, {}};
+         }},
+        {"end byte in the name",
+         [](TicketOpening& t) {
+             t.passenger = ConsumerFields{{}, QStringLiteral("Jo\u00FFo"), {}};
+         }},
+    };
+    for (const auto& c : cases) {
+        TicketOpening t = ticket();
+        c.change(t);
+        EXPECT_FALSE(textProblem(t).isEmpty()) << c.what;
+        std::string coo;
+        d.rig.messages.clear();
+        EXPECT_EQ(openTicketStep(d.link(), t, coo), StepResult::NotSent) << c.what;
+        EXPECT_EQ(d.rig.messages.errors().size(), 1) << c.what;
+    }
+    EXPECT_EQ(sellTicketStep(d.link(), "17", "100", {}, QString(22, 'p')), StepResult::NotSent);
+    EXPECT_TRUE(d.sentCodes().empty());
 }
 
 }  // namespace
