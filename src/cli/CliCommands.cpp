@@ -10,6 +10,7 @@ CliCommands allCliCommands() {
     addReportCommands(commands);
     addCouponCommands(commands);
     addDocumentCommands(commands);
+    addTicketCommands(commands);
     addMacroCommands(commands);
     addBatchCommand(commands);
     return commands;

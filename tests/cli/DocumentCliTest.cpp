@@ -160,5 +160,45 @@ TEST_F(DocumentCli, RefusalsAndWrongUsage) {
     }
 }
 
+TEST_F(DocumentCli, ATicketCouponWithTheWindowsDefaults) {
+    EXPECT_EQ(cooOf(accepted({{"ticket", "open", "--to", "Curitiba", "--to-uf", "PR"}})),
+              QStringLiteral("000001"));
+    const std::vector<sim::Bytes> frames = printer.receivedFrames();
+    accepted({{"ticket", "sell", "Passagem", "--price", "89,90"}});
+    EXPECT_EQ(cli({"coupon", "totalize"}).out, QStringLiteral("Subtotal: 89,90\n"));
+    accepted({{"coupon", "pay", "Dinheiro", "89,90"}, {"coupon", "close"}});
+    EXPECT_EQ(steps(), (std::vector<int>{239, 237, 238, 206, 209, 210}));
+    // The origin is the printer's own state (register 143) and the window's initial texts.
+    const auto opening = std::find_if(frames.begin(), frames.end(), [](const sim::Bytes& f) {
+        return f.size() > 3 && f[0] == 28 && f[2] == 237;
+    });
+    ASSERT_NE(opening, frames.end());
+    const std::string fields(opening->begin() + 3, opening->end() - 1);
+    EXPECT_EQ(fields.substr(0, 34), "Cidade Origem" + std::string(21, ' '));
+    EXPECT_EQ(fields.substr(68, 2), "PR");
+}
+
+TEST_F(DocumentCli, TicketWrongUsage) {
+    const struct {
+        QStringList arguments;
+        const char* says;
+    } cases[] = {
+        {{"ticket", "open", "--to-uf", "XX"}, "UF desconhecida: XX"},
+        {{"ticket", "open", "--mode", "4"}, "--mode aceita 1, 2 ou 3"},
+        {{"ticket", "open", "--boarding", "31/02/2026 10:00:00"}, "data de embarque inválida"},
+        {{"ticket", "open", "--seat", "0001"}, "Poltrona com 4 caracteres"},
+        {{"ticket", "open", "--route", QString(40, 'r')}, "Trajeto com 40 caracteres"},
+        {{"ticket", "sell", "Passagem"}, "uso: ticket sell"},
+        {{"ticket", "sell", QString(22, 'p'), "--price", "1"}, "Descrição com 22 caracteres"},
+    };
+    for (const auto& c : cases) {
+        const Run run = cli(c.arguments);
+        EXPECT_EQ(run.exit, 2) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says)))
+            << c.arguments.join(' ').toStdString() << ": " << run.err.toStdString();
+    }
+    EXPECT_TRUE(steps().empty());
+}
+
 }  // namespace
 }  // namespace toolkr::testing
