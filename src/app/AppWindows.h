@@ -22,12 +22,8 @@ inline constexpr MainWindowButton kMainButtonsWithoutWindow[] = {
     MainWindowButton::GravaUSR, MainWindowButton::Programacao, MainWindowButton::Intervencao,
     MainWindowButton::Cheques, MainWindowButton::Sensores};
 inline constexpr FiscalWindowButton kFiscalButtonsWithoutWindow[] = {
-    FiscalWindowButton::Autenticacao,
-    FiscalWindowButton::BarCode,
-    FiscalWindowButton::AbreCFBP,
-    FiscalWindowButton::RegistroCFBP,
-    FiscalWindowButton::AutenticacaoDigital,
-    FiscalWindowButton::LMF};
+    FiscalWindowButton::Autenticacao, FiscalWindowButton::BarCode,
+    FiscalWindowButton::AutenticacaoDigital, FiscalWindowButton::LMF};
 inline constexpr ReportsWindowButton kReportsButtonsWithoutWindow[] = {
     ReportsWindowButton::LMF, ReportsWindowButton::FitaDetalhe};
 

@@ -6,10 +6,12 @@
 #include "fiscal/CouponSteps.h"
 #include "fiscal/DocumentWindows.h"
 #include "fiscal/MaskedDigits.h"
+#include "fiscal/TfmAberturaCFBP.h"
 #include "fiscal/TfmAberturaCF_CNF.h"
 #include "fiscal/TfmCCD.h"
 #include "fiscal/TfmCNFNV.h"
 #include "fiscal/TfmRG.h"
+#include "fiscal/TfmRegistroItemCFBP.h"
 #include "fiscal/TfmSangria.h"
 
 #include <QCheckBox>
@@ -248,6 +250,84 @@ TEST_F(DocumentWindowsTest, PromotionalBitmapFollowsTheModel) {
                 << c.model;
         }
     }
+}
+
+TEST_F(DocumentWindowsTest, TicketOpeningFollowsTheModel) {
+    const struct {
+        int model;
+        int firmware;
+        bool originState;  // the origin list is enabled and 239 is sent
+    } cases[] = {
+        {ModelKR2400, 10200, false}, {ModelKR2400, 10300, true}, {ModelOrbe3, 10000, true}};
+    // A window of its own each time: the state lists are set at the first showing only.
+    int coupons = 0;
+    for (const auto& c : cases) {
+        setPrinter(c.model, c.firmware, true);
+        TfmAberturaCFBP opening(session);
+        opening.show();
+        ASSERT_TRUE(opening.isVisible()) << c.model;
+        EXPECT_EQ(control<QComboBox>(opening, "comboUFDest")->currentText(), QStringLiteral("SP"));
+        EXPECT_EQ(control<QComboBox>(opening, "comboUFOrigem")->isEnabled(), c.originState);
+        EXPECT_TRUE(control<QPushButton>(opening, "btEnviar")->isEnabled());
+        control<QComboBox>(opening, "comboUFDest")->setCurrentText(QStringLiteral("PR"));
+        sentSteps();
+        click(opening, "btEnviar");
+        EXPECT_FALSE(opening.isVisible())
+            << c.model << ": " << messages.errors().join('\n').toStdString();
+        const std::vector<int> expected =
+            c.originState ? std::vector<int>{239, 237} : std::vector<int>{237};
+        EXPECT_EQ(codes(sentSteps()), expected) << c.model;
+        EXPECT_EQ(std::stoi(session.printer.lastCoo()), ++coupons);
+        ASSERT_EQ(cancelStep(link(), CancelTarget::Document, "", ""), StepResult::Accepted);
+    }
+}
+
+TEST_F(DocumentWindowsTest, PassengerReachesBothCardReceiptTabs) {
+    TfmAberturaCFBP& opening = documents->ticketOpening();
+    click(window(), "btAbreCFBP");
+    control<QComboBox>(opening, "comboUFDest")->setCurrentText(QStringLiteral("PR"));
+    control<QCheckBox>(opening, "cbDadosPassageiro")->setChecked(true);
+    control<QLineEdit>(opening, "edNome")->setText(QStringLiteral("Maria"));
+    control<QLineEdit>(opening, "edEndereco")->setText(QStringLiteral("Rua B, 2"));
+    click(opening, "btEnviar");
+    ASSERT_FALSE(opening.isVisible()) << messages.errors().join('\n').toStdString();
+    TfmCCD& ccd = documents->cardReceipt();
+    for (const char* name : {"edNome", "edNome2"}) {
+        EXPECT_EQ(control<QLineEdit>(ccd, name)->text(), QStringLiteral("Maria")) << name;
+    }
+    for (const char* name : {"edEndereco", "edEndereco2"}) {
+        EXPECT_EQ(control<QLineEdit>(ccd, name)->text(), QStringLiteral("Rua B, 2")) << name;
+    }
+
+    // The ticket item window sells into the coupon just opened.
+    TfmRegistroItemCFBP& item = documents->ticketItem();
+    click(window(), "btRegistroCFBP");
+    control<QLineEdit>(item, "edDescricao")->setText(QStringLiteral("Passagem"));
+    setDigits(item, "meValor", QStringLiteral("8990"));
+    sentSteps();
+    click(item, "btVenderItem");
+    const std::vector<Bytes> frames = sentSteps();
+    ASSERT_EQ(codes(frames), (std::vector<int>{238}));
+    EXPECT_EQ(std::string(frames[0].begin() + 3, frames[0].end() - 1),
+              "17"
+              "00008990"
+              "1"
+              "00000000000"
+              "Passagem\xFF");
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+}
+
+TEST_F(DocumentWindowsTest, UnreadablePrinterStateIsTriedAgainAtTheNextShowing) {
+    TfmAberturaCFBP& opening = documents->ticketOpening();
+    simulated.setSilent(true);
+    click(window(), "btAbreCFBP");
+    EXPECT_EQ(control<QComboBox>(opening, "comboUFDest")->currentIndex(), -1);
+    EXPECT_FALSE(control<QPushButton>(opening, "btEnviar")->isEnabled());
+    click(opening, "btSair");
+    simulated.setSilent(false);
+    click(window(), "btAbreCFBP");
+    EXPECT_EQ(control<QComboBox>(opening, "comboUFDest")->currentText(), QStringLiteral("SP"));
+    EXPECT_TRUE(control<QPushButton>(opening, "btEnviar")->isEnabled());
 }
 
 }  // namespace
