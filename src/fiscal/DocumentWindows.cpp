@@ -1,6 +1,7 @@
 #include "fiscal/DocumentWindows.h"
 
 #include "fiscal/TfmAberturaCFBP.h"
+#include "fiscal/TfmAutenticacao.h"
 #include "fiscal/TfmCCD.h"
 #include "fiscal/TfmCNFNV.h"
 #include "fiscal/TfmFiscal.h"
@@ -28,14 +29,16 @@ DocumentWindows::DocumentWindows(Session& session, TfmFiscal& fiscal)
       managementReport_(std::make_unique<TfmRG>(session)),
       cash_(std::make_unique<TfmSangria>(session)),
       ticketOpening_(std::make_unique<TfmAberturaCFBP>(session)),
-      ticketItem_(std::make_unique<TfmRegistroItemCFBP>(session)) {
+      ticketItem_(std::make_unique<TfmRegistroItemCFBP>(session)),
+      authentication_(std::make_unique<TfmAutenticacao>(session)) {
     const std::pair<QWidget*, FiscalWindowButton> windows[] = {
         {nonFiscalItem_.get(), FiscalWindowButton::RegistroCNF},
         {cardReceipt_.get(), FiscalWindowButton::CCD},
         {managementReport_.get(), FiscalWindowButton::RG},
         {cash_.get(), FiscalWindowButton::Sangria},
         {ticketOpening_.get(), FiscalWindowButton::AbreCFBP},
-        {ticketItem_.get(), FiscalWindowButton::RegistroCFBP}};
+        {ticketItem_.get(), FiscalWindowButton::RegistroCFBP},
+        {authentication_.get(), FiscalWindowButton::Autenticacao}};
     for (const auto& [window, button] : windows) {
         WindowOwner::attach(window, &fiscal, kBesideFiscalWindow);
         fiscal.setWindowOpener(button, [window = window] { bringUp(*window); });

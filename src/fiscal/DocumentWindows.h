@@ -7,6 +7,7 @@ namespace toolkr {
 class Session;
 class TfmCCD;
 class TfmAberturaCFBP;
+class TfmAutenticacao;
 class TfmCNFNV;
 class TfmFiscal;
 class TfmRG;
@@ -29,6 +30,7 @@ class DocumentWindows {
     TfmSangria& cash() { return *cash_; }
     TfmAberturaCFBP& ticketOpening() { return *ticketOpening_; }
     TfmRegistroItemCFBP& ticketItem() { return *ticketItem_; }
+    TfmAutenticacao& authentication() { return *authentication_; }
 
   private:
     std::unique_ptr<TfmCNFNV> nonFiscalItem_;
@@ -37,6 +39,7 @@ class DocumentWindows {
     std::unique_ptr<TfmSangria> cash_;
     std::unique_ptr<TfmAberturaCFBP> ticketOpening_;
     std::unique_ptr<TfmRegistroItemCFBP> ticketItem_;
+    std::unique_ptr<TfmAutenticacao> authentication_;
 };
 
 }  // namespace toolkr

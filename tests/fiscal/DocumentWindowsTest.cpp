@@ -8,6 +8,7 @@
 #include "fiscal/MaskedDigits.h"
 #include "fiscal/TfmAberturaCFBP.h"
 #include "fiscal/TfmAberturaCF_CNF.h"
+#include "fiscal/TfmAutenticacao.h"
 #include "fiscal/TfmCCD.h"
 #include "fiscal/TfmCNFNV.h"
 #include "fiscal/TfmRG.h"
@@ -21,6 +22,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+
+#include "sim/CommandRegistry.h"
 
 namespace toolkr::testing {
 namespace {
@@ -328,6 +331,48 @@ TEST_F(DocumentWindowsTest, UnreadablePrinterStateIsTriedAgainAtTheNextShowing) 
     click(window(), "btAbreCFBP");
     EXPECT_EQ(control<QComboBox>(opening, "comboUFDest")->currentText(), QStringLiteral("SP"));
     EXPECT_TRUE(control<QPushButton>(opening, "btEnviar")->isEnabled());
+}
+
+TEST_F(DocumentWindowsTest, FrontSlipOnlyWhereThePrinterHasIt) {
+    TfmAutenticacao& authentication = documents->authentication();
+    const struct {
+        int model;
+        int firmware;
+        bool front;
+    } cases[] = {
+        {ModelKR2400, 10200, false}, {ModelKR2400, 10300, true}, {ModelOrbe3, 10000, true}};
+    for (const auto& c : cases) {
+        authentication.setPrinter(c.model, c.firmware);
+        EXPECT_EQ(
+            control<QRadioButton>(authentication, "rbAutentFront")->isVisibleTo(&authentication),
+            c.front)
+            << c.model << " " << c.firmware;
+    }
+}
+
+TEST_F(DocumentWindowsTest, CancellingTheWaitForThePaperSendsCanAndReturnsToIdle) {
+    // No document in the station: the printer does not answer the authentication.
+    simulated.registerHandler(kEsc, 'y', sim::CommandKey::kAnyCode,
+                              [](sim::SimState&, const sim::Request&) { return sim::Bytes{}; });
+    setPrinter(ModelOrbe3, 10000, true);
+    window().hide();
+    window().show();
+    TfmAutenticacao& authentication = documents->authentication();
+    click(window(), "btAutenticacao");
+    ASSERT_TRUE(authentication.isVisible());
+    simulated.clearReceivedFrames();
+    click(authentication, "btEnviar");
+    EXPECT_TRUE(authentication.waiting());
+    EXPECT_FALSE(control<QPushButton>(authentication, "btEnviar")->isEnabled());
+    EXPECT_EQ(control<QPushButton>(authentication, "btSair")->text(), QStringLiteral("Cancelar"));
+    click(authentication, "btSair");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return control<QPushButton>(authentication, "btEnviar")->isEnabled(); }, 60000));
+    EXPECT_EQ(control<QPushButton>(authentication, "btSair")->text(), QStringLiteral(" Sair"));
+    EXPECT_TRUE(authentication.isVisible());
+    const auto frames = simulated.receivedFrames();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back(), (Bytes{24}));
 }
 
 }  // namespace
