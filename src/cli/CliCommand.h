@@ -65,6 +65,7 @@ void addReportCommands(CliCommands& commands);
 void addCouponCommands(CliCommands& commands);
 void addDocumentCommands(CliCommands& commands);
 void addTicketCommands(CliCommands& commands);
+void addAuthenticationCommand(CliCommands& commands);
 void addMacroCommands(CliCommands& commands);
 void addBatchCommand(CliCommands& commands);
 

@@ -11,6 +11,7 @@ CliCommands allCliCommands() {
     addCouponCommands(commands);
     addDocumentCommands(commands);
     addTicketCommands(commands);
+    addAuthenticationCommand(commands);
     addMacroCommands(commands);
     addBatchCommand(commands);
     return commands;

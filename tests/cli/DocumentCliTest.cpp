@@ -5,6 +5,8 @@
 #include "link/PrinterState.h"
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
+#include "sim/CommandRegistry.h"
+#include "sim/PrinterModels.h"
 #include "sim/SimPort.h"
 #include "sim/SimPrinter.h"
 #include "support/QtPrinters.h"
@@ -198,6 +200,42 @@ TEST_F(DocumentCli, TicketWrongUsage) {
             << c.arguments.join(' ').toStdString() << ": " << run.err.toStdString();
     }
     EXPECT_TRUE(steps().empty());
+}
+
+TEST_F(DocumentCli, AuthenticationByModelSideAndWait) {
+    // The station answers at once in the printer's own mode, or never (no document).
+    bool documentIn = true;
+    printer.setRegister(138, "          ");
+    for (const char side : {'y', 'Y', '}'}) {
+        printer.registerHandler(
+            27, side, sim::CommandKey::kAnyCode, [&](sim::SimState&, const sim::Request&) {
+                return documentIn ? sim::Bytes{6, '0', '0', '0', '0', '0'} : sim::Bytes{};
+            });
+    }
+    EXPECT_EQ(cli({"authenticate"}).exit, 1);  // the KR-35H has no station
+    EXPECT_TRUE(messages.errors().join('\n').contains(QStringLiteral("KR-2400 e na ORBE 3")));
+    printer.setRegister(82, std::string(sim::printerModel(ModelOrbe3).code));
+    messages.clear();
+    EXPECT_EQ(cli({"authenticate", "PAGO", "--side", "left"}).exit, 0)
+        << messages.errors().join('\n').toStdString();
+    EXPECT_EQ(printer.receivedFrames().back(), (sim::Bytes{27, 'Y', 'P', 'A', 'G', 'O', 10}));
+    documentIn = false;
+    EXPECT_EQ(cli({"authenticate", "--wait", "2"}).exit, 1);
+    EXPECT_EQ(printer.receivedFrames().back(), (sim::Bytes{24}));
+    EXPECT_EQ(messages.notices(), QStringList{QStringLiteral("Aviso: Autenticação cancelada.")});
+    const struct {
+        QStringList arguments;
+        const char* says;
+    } wrong[] = {
+        {{"authenticate", QString(19, 'x')}, "Texto com 19 caracteres"},
+        {{"authenticate", "--side", "top"}, "--side aceita right, left ou front"},
+        {{"authenticate", "--wait", "x"}, "--wait espera"},
+    };
+    for (const auto& c : wrong) {
+        const Run run = cli(c.arguments);
+        EXPECT_EQ(run.exit, 2) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
+    }
 }
 
 }  // namespace
