@@ -22,8 +22,7 @@ inline constexpr MainWindowButton kMainButtonsWithoutWindow[] = {
     MainWindowButton::GravaUSR, MainWindowButton::Programacao, MainWindowButton::Intervencao,
     MainWindowButton::Cheques, MainWindowButton::Sensores};
 inline constexpr FiscalWindowButton kFiscalButtonsWithoutWindow[] = {
-    FiscalWindowButton::Autenticacao, FiscalWindowButton::BarCode,
-    FiscalWindowButton::AutenticacaoDigital, FiscalWindowButton::LMF};
+    FiscalWindowButton::BarCode, FiscalWindowButton::AutenticacaoDigital, FiscalWindowButton::LMF};
 inline constexpr ReportsWindowButton kReportsButtonsWithoutWindow[] = {
     ReportsWindowButton::LMF, ReportsWindowButton::FitaDetalhe};
 
