@@ -3,6 +3,7 @@
 #include "app/TfmStatus.h"
 #include "app/TfmVisualizacao.h"
 #include "config/TfmPrgLote.h"
+#include "fiscal/DocumentWindows.h"
 #include "fiscal/MacroControls.h"
 #include "service/TfmCadastroMFD.h"
 #include "service/TfmGravaUSR.h"
@@ -29,7 +30,8 @@ AppWindows::AppWindows(Session& session, TfmMain& main)
       prgLote_(std::make_unique<TfmPrgLote>(session, &main)),
       reports_(std::make_unique<TfmRelatorios>(session, main, main)),
       fiscal_(std::make_unique<TfmFiscal>(session, &main)),
-      macroControls_(std::make_unique<MacroControls>(session, *fiscal_)) {
+      macroControls_(std::make_unique<MacroControls>(session, *fiscal_)),
+      documents_(std::make_unique<DocumentWindows>(session, *fiscal_)) {
     main.setWindowOpener(MainWindowButton::VisualizarCOM,
                          [this, &main] { viewer_->toggle(&main); });
     main.setAttachedWindow(viewer_.get());

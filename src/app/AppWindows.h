@@ -9,6 +9,7 @@
 
 namespace toolkr {
 
+class DocumentWindows;
 class MacroControls;
 class Session;
 class TfmPrgLote;
@@ -23,16 +24,7 @@ class TfmVisualizacao;
 inline constexpr MainWindowButton kMainButtonsWithoutWindow[] = {
     MainWindowButton::Programacao, MainWindowButton::Cheques, MainWindowButton::Sensores};
 inline constexpr FiscalWindowButton kFiscalButtonsWithoutWindow[] = {
-    FiscalWindowButton::RegistroCNF,
-    FiscalWindowButton::CCD,
-    FiscalWindowButton::RG,
-    FiscalWindowButton::Sangria,
-    FiscalWindowButton::Autenticacao,
-    FiscalWindowButton::BarCode,
-    FiscalWindowButton::AbreCFBP,
-    FiscalWindowButton::RegistroCFBP,
-    FiscalWindowButton::AutenticacaoDigital,
-    FiscalWindowButton::LMF};
+    FiscalWindowButton::BarCode, FiscalWindowButton::AutenticacaoDigital, FiscalWindowButton::LMF};
 inline constexpr ReportsWindowButton kReportsButtonsWithoutWindow[] = {
     ReportsWindowButton::LMF, ReportsWindowButton::FitaDetalhe};
 
@@ -53,6 +45,7 @@ class AppWindows {
     TfmIntervencao& intervention() { return *intervention_; }
     TfmGravaUSR& taxpayer() { return *taxpayer_; }
     TfmCadastroMFD& mfdRegistration() { return *mfdRegistration_; }
+    DocumentWindows& documents() { return *documents_; }
 
   private:
     std::unique_ptr<TfmVisualizacao> viewer_;
@@ -64,6 +57,7 @@ class AppWindows {
     std::unique_ptr<TfmGravaUSR> taxpayer_;
     std::unique_ptr<TfmCadastroMFD> mfdRegistration_;
     std::unique_ptr<MacroControls> macroControls_;  // after the fiscal window: gone first
+    std::unique_ptr<DocumentWindows> documents_;    // after the fiscal window: gone first
 };
 
 }  // namespace toolkr

@@ -9,6 +9,9 @@ CliCommands allCliCommands() {
     addPrinterTableCommands(commands);
     addReportCommands(commands);
     addCouponCommands(commands);
+    addDocumentCommands(commands);
+    addTicketCommands(commands);
+    addAuthenticationCommand(commands);
     addMacroCommands(commands);
     addServiceCommands(commands);
     addTaxpayerCommands(commands);

@@ -9,6 +9,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CouponArguments.h"
+#include "cli/Subcommands.h"
 #include "fiscal/ClosingCommands.h"
 #include "fiscal/CouponSteps.h"
 #include "fiscal/ItemCommands.h"
@@ -24,86 +25,29 @@ namespace toolkr {
 
 namespace {
 
-using Options = QStringList;
-
-// One subcommand: its options, how its words are checked, what it does.
-struct Subcommand {
-    const char* name;
-    const char* usage;
-    Options valued;
-    Options flags;
-    int minWords;
-    int maxWords;
-    std::function<int(CliContext&, const CouponArguments&)> run;
-};
+const QString kCommand = QStringLiteral("coupon");
 
 int result(StepResult step) {
-    return step == StepResult::Accepted ? ExitOk : ExitRefused;
+    return stepExit(step);
 }
 
 int usage(CliContext& cli, const QString& why) {
-    cli.err << "coupon: " << why << '\n';
-    return ExitUsage;
+    return usageError(cli, kCommand, why);
 }
 
-bool twoDigits(const QString& text) {
-    static const QRegularExpression code(QStringLiteral("^[0-9]{2}$"));
-    return code.match(text).hasMatch();
-}
-
-// The printer's lists for the steps that name a rate or a payment method; a failed reading
-// leaves the fixed tax entries, as in the windows.
 FiscalTableLists tables(CliContext& cli) {
-    LoadFiscalTables(cli.session.printer.link, cli.session.printer.fiscalTables);
-    return cli.session.printer.fiscalTables.lists();
+    return freshTables(cli);
 }
 
-// An entry named by its text in one of `lists`, or a two-digit code as it is.
 std::optional<std::string> listCode(CliContext& cli, const QString& name,
                                     std::initializer_list<const CodedList*> lists,
                                     const char* what) {
-    if (twoDigits(name)) {
-        return name.toStdString();
-    }
-    QStringList known;
-    for (const CodedList* list : lists) {
-        for (const CodedEntry& entry : *list) {
-            if (entry.text.compare(name, Qt::CaseInsensitive) == 0) {
-                return entry.code.toStdString();
-            }
-            known << entry.text;
-        }
-    }
-    cli.err << "coupon: " << what << " \"" << name << "\" não existe na impressora; use "
-            << (known.isEmpty() ? QStringLiteral("um código de dois dígitos")
-                                : known.join(QStringLiteral(", ")))
-            << '\n';
-    return std::nullopt;
+    return toolkr::listCode(cli, kCommand, name, lists, what);
 }
 
-// "--surcharge X" or "--discount X"; none when neither is given. False after a message.
 bool adjustmentOption(CliContext& cli, const CouponArguments& args, int width,
                       Adjustment& adjustment) {
-    const bool surcharge = args.has(QStringLiteral("--surcharge"));
-    const bool discount = args.has(QStringLiteral("--discount"));
-    if (surcharge && discount) {
-        usage(cli, QStringLiteral("use --surcharge ou --discount, não os dois"));
-        return false;
-    }
-    if (!surcharge && !discount) {
-        adjustment = {};
-        return true;
-    }
-    const QString amount =
-        args.value(surcharge ? QStringLiteral("--surcharge") : QStringLiteral("--discount"));
-    const auto parsed = adjustmentAmount(
-        surcharge ? AdjustmentKind::Surcharge : AdjustmentKind::Discount, amount, width);
-    if (!parsed) {
-        usage(cli, QStringLiteral("valor de acréscimo ou desconto inválido: %1").arg(amount));
-        return false;
-    }
-    adjustment = *parsed;
-    return true;
+    return toolkr::adjustmentOption(cli, kCommand, args, width, adjustment);
 }
 
 std::optional<std::string> itemNumber(CliContext& cli, const QString& text) {
@@ -117,24 +61,7 @@ std::optional<std::string> itemNumber(CliContext& cli, const QString& text) {
 
 std::optional<std::string> amount(CliContext& cli, const QString& text, int decimals, int width,
                                   const char* what) {
-    const auto digits = decimalDigits(text, decimals, width);
-    if (!digits) {
-        usage(cli, QStringLiteral("valor inválido para %1: %2 (até %3 dígitos, %4 decimais)")
-                       .arg(QString::fromUtf8(what), text)
-                       .arg(width)
-                       .arg(decimals));
-    }
-    return digits;
-}
-
-// The consumer data the options give; none when no consumer option was given.
-std::optional<ConsumerFields> consumerOf(const CouponArguments& args) {
-    if (!args.has(QStringLiteral("--cpf")) && !args.has(QStringLiteral("--name")) &&
-        !args.has(QStringLiteral("--address"))) {
-        return std::nullopt;
-    }
-    return ConsumerFields{args.value(QStringLiteral("--cpf")), args.value(QStringLiteral("--name")),
-                          args.value(QStringLiteral("--address"))};
+    return amountArgument(cli, kCommand, text, decimals, width, what);
 }
 
 // A sale with the texts the words and options give.
@@ -148,16 +75,7 @@ SaleRequest saleTextsOf(const CouponArguments& args) {
 }
 
 int open(CliContext& cli, const CouponArguments& args) {
-    const std::optional<ConsumerFields> consumer = consumerOf(args);
-    const auto mode = args.has(QStringLiteral("--cnf")) ? CmdKR11::OpeningMode::NonFiscalCoupon
-                                                        : CmdKR11::OpeningMode::FiscalCoupon;
-    std::string coo;
-    const StepResult step = openCouponStep(cli.session.printer.link, mode, consumer, coo);
-    if (step == StepResult::Accepted) {
-        cli.out << "COO: " << QString::fromStdString(coo) << '\n';
-        cli.data.insert(QStringLiteral("coo"), QString::fromStdString(coo));
-    }
-    return result(step);
+    return openCouponFromCli(cli, args, args.has(QStringLiteral("--cnf")));
 }
 
 int sell(CliContext& cli, const CouponArguments& args) {
@@ -268,7 +186,7 @@ int totalize(CliContext& cli, const CouponArguments& args) {
 
 // A payment method by name or two-digit code.
 std::optional<std::string> method(CliContext& cli, const QString& name) {
-    if (twoDigits(name)) {
+    if (twoDigitCode(name)) {
         return name.toStdString();
     }
     const FiscalTableLists lists = tables(cli);
@@ -293,18 +211,8 @@ int pay(CliContext& cli, const CouponArguments& args) {
     return result(step);
 }
 
-// The printer takes the first kDocumentTextLimit bytes of a free text: say so when more were
-// given (a checked text has one byte a character).
-void warnIfCut(CliContext& cli, const QString& text) {
-    if (static_cast<std::size_t>(text.size()) > kDocumentTextLimit) {
-        cli.session.messages.notice(
-            QStringLiteral("texto cortado em %1 bytes").arg(kDocumentTextLimit));
-    }
-}
-
-// Each "--text" or "--message" is one line of a free text.
 QString lines(const CouponArguments& args, const QString& option) {
-    return linesWithCrLf(args.values.value(option).join(QLatin1Char('\n')));
+    return optionLines(args, option);
 }
 
 int reverse(CliContext& cli, const CouponArguments& args) {
@@ -335,8 +243,10 @@ int close(CliContext& cli, const CouponArguments& args) {
                             bitmap, message));
 }
 
-const std::vector<Subcommand>& subcommands() {
-    static const std::vector<Subcommand> all = {
+QString textProblemOf(const char* subcommand, const CouponArguments& args);
+
+std::vector<Subcommand> subcommands() {
+    std::vector<Subcommand> all = {
         {"open",
          "open [--cnf] [--cpf CPF/CNPJ] [--name NOME] [--address ENDEREÇO]",
          {"--cpf", "--name", "--address"},
@@ -391,25 +301,18 @@ const std::vector<Subcommand>& subcommands() {
          0,
          close},
     };
+    for (Subcommand& sub : all) {
+        const char* name = sub.name;
+        sub.textProblem = [name](const CouponArguments& args) { return textProblemOf(name, args); };
+    }
+    all[1].required = {QStringLiteral("--price")};
     return all;
-}
-
-const Subcommand* findSubcommand(const QStringList& args) {
-    if (args.isEmpty()) {
-        return nullptr;
-    }
-    for (const Subcommand& sub : subcommands()) {
-        if (args[0] == QLatin1String(sub.name)) {
-            return &sub;
-        }
-    }
-    return nullptr;
 }
 
 // The first text of the subcommand that the frames cannot carry, with the reason; checked
 // before the port is opened, so that nothing at all goes out for it.
-QString textProblemOf(const Subcommand& sub, const CouponArguments& args) {
-    const QLatin1String name(sub.name);
+QString textProblemOf(const char* subcommand, const CouponArguments& args) {
+    const QLatin1String name(subcommand);
     if (name == QLatin1String("open")) {
         const std::optional<ConsumerFields> consumer = consumerOf(args);
         return consumer ? textProblem(*consumer) : QString();
@@ -429,59 +332,29 @@ QString textProblemOf(const Subcommand& sub, const CouponArguments& args) {
     return {};
 }
 
-std::optional<CouponArguments> parse(const Subcommand& sub, const QStringList& args, QString& why) {
-    auto parsed = parseCouponArguments(args.mid(1), sub.valued, sub.flags, why);
-    if (parsed && (parsed->words.size() < sub.minWords || parsed->words.size() > sub.maxWords)) {
-        why = QStringLiteral("uso: coupon %1").arg(QString::fromUtf8(sub.usage));
-        return std::nullopt;
-    }
-    if (parsed && QLatin1String(sub.name) == QLatin1String("sell") &&
-        !parsed->has(QStringLiteral("--price"))) {
-        why = QStringLiteral("uso: coupon %1").arg(QString::fromUtf8(sub.usage));
-        return std::nullopt;
-    }
-    if (parsed) {
-        why = textProblemOf(sub, *parsed);
-        if (!why.isEmpty()) {
-            return std::nullopt;
-        }
-    }
-    return parsed;
-}
-
-bool check(const QStringList& args, QTextStream& err) {
-    const Subcommand* sub = findSubcommand(args);
-    if (sub == nullptr) {
-        err << "uso: coupon SUBCOMANDO, um de:\n";
-        for (const Subcommand& each : subcommands()) {
-            err << "  coupon " << QString::fromUtf8(each.usage) << '\n';
-        }
-        return false;
-    }
-    QString why;
-    if (!parse(*sub, args, why)) {
-        err << "coupon: " << why << '\n';
-        return false;
-    }
-    return true;
-}
-
-int run(CliContext& cli, const QStringList& args) {
-    const Subcommand* sub = findSubcommand(args);
-    QString why;
-    const auto parsed = parse(*sub, args, why);
-    return sub->run(cli, *parsed);
-}
-
 }  // namespace
 
+int openCouponFromCli(CliContext& cli, const CouponArguments& args, bool nonFiscal) {
+    const std::optional<ConsumerFields> consumer = consumerOf(args);
+    const auto mode =
+        nonFiscal ? CmdKR11::OpeningMode::NonFiscalCoupon : CmdKR11::OpeningMode::FiscalCoupon;
+    std::string coo;
+    const StepResult step = openCouponStep(cli.session.printer.link, mode, consumer, coo);
+    if (step == StepResult::Accepted) {
+        cli.out << "COO: " << QString::fromStdString(coo) << '\n';
+        cli.data.insert(QStringLiteral("coo"), QString::fromStdString(coo));
+    }
+    return stepExit(step);
+}
+
 void addCouponCommands(CliCommands& commands) {
-    commands.push_back({QStringLiteral("coupon"), QStringLiteral("SUBCOMANDO ..."),
-                        QStringLiteral("cupom passo a passo: open, sell, adjust-item, cancel, "
-                                       "totalize, pay, reverse, close"),
-                        true, true, run, check,
-                        QStringLiteral("toolkr-cli coupon sell CANETA --price 2,50 --qty 2 --tax "
-                                       "18,00% --port COM1 --json")});
+    commands.push_back(subcommandCommand(
+        QStringLiteral("coupon"),
+        QStringLiteral("cupom passo a passo: open, sell, adjust-item, cancel, totalize, pay, "
+                       "reverse, close"),
+        QStringLiteral("toolkr-cli coupon sell CANETA --price 2,50 --qty 2 --tax 18,00% --port "
+                       "COM1 --json"),
+        subcommands()));
 }
 
 }  // namespace toolkr

@@ -133,6 +133,10 @@ void TfmFiscal::addModelFeaturesListener(std::function<void(const FiscalModelFea
     featuresListeners_.push_back(std::move(listener));
 }
 
+void TfmFiscal::addConsumerDataListener(std::function<void(const ConsumerFields&)> listener) {
+    opening_->setConsumerDataListener(std::move(listener));
+}
+
 void TfmFiscal::setMacroHandler(MacroButton button, std::function<void()> handler) {
     macroHandlers_.set(button, std::move(handler));
 }

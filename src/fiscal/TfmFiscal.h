@@ -21,6 +21,7 @@ class TfmFiscal;
 namespace toolkr {
 
 class Session;
+struct ConsumerFields;
 class TfmAberturaCF_CNF;
 class TfmCancelamento;
 class TfmFechamento;
@@ -81,6 +82,8 @@ class TfmFiscal final : public QWidget {
     void addTablesListener(std::function<void(const FiscalTableLists&)> listener);
     // Runs on each showing with what the attached printer offers.
     void addModelFeaturesListener(std::function<void(const FiscalModelFeatures&)> listener);
+    // Receives the consumer data of a coupon's opening (the card receipt window prints them).
+    void addConsumerDataListener(std::function<void(const ConsumerFields&)> listener);
 
     // The macro recorder and player plug in here. Until then the buttons do nothing.
     void setMacroHandler(MacroButton button, std::function<void()> handler);

@@ -3,9 +3,9 @@
 #include "link/CmdKR11.h"
 #include "link/Frame.h"
 #include "link/LinkTurn.h"
+#include "link/ManagementReportCommands.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
-#include "reports/ManagementReportCommands.h"
 
 #include <QString>
 

@@ -13,6 +13,9 @@ void installCommandFamilies(CommandRegistry& commands) {
     installInterventionCommands(commands);
     installTaxpayerCommands(commands);
     installRecordingOptionCommands(commands);
+    installNonFiscalCommands(commands);
+    installCardReceiptCommands(commands);
+    installTicketCommands(commands);
 }
 
 }  // namespace toolkr::sim

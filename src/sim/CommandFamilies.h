@@ -27,5 +27,9 @@ void installInterventionCommands(CommandRegistry& commands);
 void installTaxpayerCommands(CommandRegistry& commands);
 // FS 'M' 204 decimals, FS 'C' 223 calculation mode, FS 'M' 205 currency symbol
 void installRecordingOptionCommands(CommandRegistry& commands);
+// FS 'F' 220 non-fiscal totalizer amount, 227 withdrawal, 236 supply
+void installNonFiscalCommands(CommandRegistry& commands);
+void installCardReceiptCommands(CommandRegistry& commands);  // FS 'F' 212..218
+void installTicketCommands(CommandRegistry& commands);       // FS 'F' 237..239
 
 }  // namespace toolkr::sim

@@ -6,7 +6,9 @@
 #include "protocol/FrameCodec.h"
 #include "sim/CommandFamilies.h"
 #include "sim/CommandRegistry.h"
+#include "sim/FiscalCoupon.h"
 #include "sim/FiscalDocument.h"
+#include "sim/FrameFields.h"
 #include "sim/SimState.h"
 
 #include <optional>
@@ -19,96 +21,8 @@ namespace {
 constexpr std::size_t kNameWidth = 15;
 constexpr int kDocumentAmountDigits = 12;
 
-// Reads a frame's fields in order; any field that is missing or malformed marks it bad.
-class Fields {
-  public:
-    explicit Fields(const Request& request) : text_(request.paramText()) {}
-
-    std::optional<std::int64_t> number(std::size_t width) {
-        const std::string_view field = take(width);
-        if (field.size() != width) {
-            return fail();
-        }
-        std::int64_t value = 0;
-        for (const char c : field) {
-            if (c < '0' || c > '9') {
-                return fail();
-            }
-            value = value * 10 + (c - '0');
-        }
-        return value;
-    }
-    std::string text(std::size_t width) {
-        const std::string_view field = take(width);
-        if (field.size() != width) {
-            bad_ = true;
-        }
-        return std::string(field);
-    }
-    // A variable-length text ended by 255.
-    std::string endedText() {
-        const std::size_t end = text_.find('\xFF', pos_);
-        if (end == std::string_view::npos) {
-            bad_ = true;
-            return {};
-        }
-        std::string field(text_.substr(pos_, end - pos_));
-        pos_ = end + 1;
-        return field;
-    }
-    // Nothing left and nothing malformed.
-    bool complete() const { return !bad_ && pos_ == text_.size(); }
-
-  private:
-    std::string_view take(std::size_t width) {
-        const std::string_view field = text_.substr(std::min(pos_, text_.size()), width);
-        pos_ += width;
-        return field;
-    }
-    std::nullopt_t fail() {
-        bad_ = true;
-        return std::nullopt;
-    }
-
-    std::string_view text_;
-    std::size_t pos_ = 0;
-    bool bad_ = false;
-};
-
-std::string digits(std::int64_t value, int width) {
-    std::string text = std::to_string(value < 0 ? -value : value);
-    return std::string(static_cast<std::size_t>(width) -
-                           std::min(text.size(), static_cast<std::size_t>(width)),
-                       '0') +
-           text;
-}
-
-// Type character and value field of a discount or surcharge; nothing when malformed. A
-// percentage is the field's first four digits.
-std::optional<DocumentAdjustment> adjustment(Fields& fields, std::size_t width) {
-    const std::string type = fields.text(1);
-    const std::string value = fields.text(width);
-    if (type.size() != 1 || type[0] < '0' || type[0] > '3' || value.size() != width ||
-        value.find_first_not_of("0123456789") != std::string::npos) {
-        return std::nullopt;
-    }
-    DocumentAdjustment result;
-    result.surcharge = type[0] >= '2';
-    result.percentage = type[0] == '0' || type[0] == '2';
-    result.value = std::stoll(result.percentage ? value.substr(0, 4) : value);
-    return result;
-}
-
 // The printer's open document follows the coupon: registers 046 and 056 hold its kind, and
 // the other documents see it open.
-void showKind(SimState& state) {
-    const char kind = state.fiscalDocument().kind();
-    state.setRegister(46, std::string(1, kind));
-    state.setRegister(56, std::string(1, kind));
-    state.setOpenDocument(kind == FiscalDocument::kFiscal      ? "CF"
-                          : kind == FiscalDocument::kNonFiscal ? "CNF"
-                                                               : "");
-}
 
 // The refusal of an opening while another document is open.
 int documentOpenError(const std::string& open) {
@@ -125,7 +39,7 @@ int documentOpenError(const std::string& open) {
 }
 
 bool fiscalOpen(const FiscalDocument& document) {
-    return document.kind() == FiscalDocument::kFiscal || document.kind() == '5';
+    return document.kind() == FiscalDocument::kFiscal || document.kind() == FiscalDocument::kTicket;
 }
 
 // The error for a command of a fiscal coupon (`nonFiscal` false) or of a non-fiscal one when
@@ -143,17 +57,6 @@ int digitAt(const std::string& text, std::size_t index, int fallback) {
 }
 
 // Tax codes 01..16 need a programmed rate in register 125; 17..28 are the fixed entries.
-int taxCodeError(const SimState& state, std::int64_t code) {
-    if (code >= 17 && code <= 28) {
-        return kDocumentOk;
-    }
-    if (code < 1 || code > 16) {
-        return kErrorParameter;
-    }
-    const std::string& rates = state.storedRegister(125);
-    const std::size_t rate = static_cast<std::size_t>(code - 1) * 5 + 1;
-    return rate < rates.size() && rates[rate] != '\xFF' ? kDocumentOk : kRateNotProgrammed;
-}
 
 // Payment methods 01..20 need a name in register 126.
 bool methodProgrammed(const SimState& state, std::int64_t method) {
@@ -209,6 +112,9 @@ Bytes sellItem(SimState& state, const Request& request) {
     }
     if (const int error = wrongKind(document, false)) {
         return answer(request, error);
+    }
+    if (document.kind() == FiscalDocument::kTicket) {
+        return answer(request, kTicketNotGeneric);
     }
     if (const int error = taxCodeError(state, *tax)) {
         return answer(request, error);
@@ -404,8 +310,14 @@ Bytes closeDocument(SimState& state, const Request& request) {
     if (!coupon && fiscalOpen(document)) {
         return answer(request, kCfOpen);
     }
+    const bool fiscal = fiscalOpen(document);
+    const auto payments = document.payments();
     const int error = document.finish();
     if (error == kDocumentOk) {
+        // A fiscal coupon takes the printer's last COO: no other document opens meanwhile.
+        if (fiscal) {
+            state.cardReceipts().couponClosed(state.lastCoo(), payments);
+        }
         showKind(state);
         state.startPrinting();
     }
@@ -413,6 +325,28 @@ Bytes closeDocument(SimState& state, const Request& request) {
 }
 
 }  // namespace
+
+void showKind(SimState& state) {
+    const char kind = state.fiscalDocument().kind();
+    state.setRegister(46, std::string(1, kind));
+    state.setRegister(56, std::string(1, kind));
+    state.setOpenDocument(kind == FiscalDocument::kFiscal      ? "CF"
+                          : kind == FiscalDocument::kNonFiscal ? "CNF"
+                          : kind == FiscalDocument::kTicket    ? "CFBP"
+                                                               : "");
+}
+
+int taxCodeError(const SimState& state, std::int64_t code) {
+    if (code >= 17 && code <= 28) {
+        return kDocumentOk;
+    }
+    if (code < 1 || code > 16) {
+        return kErrorParameter;
+    }
+    const std::string& rates = state.storedRegister(125);
+    const std::size_t rate = static_cast<std::size_t>(code - 1) * 5 + 1;
+    return rate < rates.size() && rates[rate] != '\xFF' ? kDocumentOk : kRateNotProgrammed;
+}
 
 void installFiscalCommands(CommandRegistry& commands) {
     commands.registerHandler(kFs, 'F', 200, [](SimState& state, const Request& request) {

@@ -81,6 +81,20 @@ int FiscalDocument::sell(DocumentItem item, const DocumentAdjustment& adjustment
     return kDocumentOk;
 }
 
+int FiscalDocument::registerAmount(int totalizer, std::string name, std::int64_t value,
+                                   const DocumentAdjustment& adjustment) {
+    if (value == 0) {
+        return kOperationValueZero;
+    }
+    DocumentItem item;
+    item.taxCode = std::to_string(totalizer);
+    item.quantity = 1000;
+    item.unitPrice = value;
+    item.unit = "un";
+    item.description = std::move(name);
+    return sell(std::move(item), adjustment);
+}
+
 int FiscalDocument::changeableItem(int number, DocumentItem*& item) {
     if (phase_ != Phase::Selling) {
         return kAlreadyTotalized;

@@ -53,6 +53,7 @@ class FiscalDocument {
     static constexpr char kNone = '0';
     static constexpr char kFiscal = '1';
     static constexpr char kNonFiscal = '2';
+    static constexpr char kTicket = '5';  // passenger-ticket coupon
     static constexpr int kMaxItems = 999;
 
     // What the next item is sold with, set by the commands before it.
@@ -71,10 +72,15 @@ class FiscalDocument {
     std::int64_t total() const { return total_; }
     std::int64_t paid() const;
     std::int64_t paidWith(int method) const;
+    const std::map<int, std::int64_t>& payments() const { return payments_; }
 
     // A new coupon of `kind`; refused while one is open.
     int open(char kind);
     int sell(DocumentItem item, const DocumentAdjustment& adjustment);
+    // An amount of `value` cents in the non-fiscal totalizer `totalizer` (named `name`) of a
+    // non-fiscal coupon; it joins the coupon's items, so totalization and payment see it.
+    int registerAmount(int totalizer, std::string name, std::int64_t value,
+                       const DocumentAdjustment& adjustment);
     int adjustItem(int number, const DocumentAdjustment& adjustment);
     int cancelItem(int number);
     int cancelItemPart(int number, std::int64_t quantity);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "sim/CardReceipts.h"
 #include "sim/FiscalDocument.h"
 #include "sim/PrinterStatusBits.h"
 
@@ -122,6 +123,14 @@ class SimState {
     FiscalDocument& fiscalDocument() { return fiscalDocument_; }
     const FiscalDocument& fiscalDocument() const { return fiscalDocument_; }
 
+    // The state a passenger-ticket coupon's trip starts in (FS 'F' 239); empty: the
+    // printer's own (register 143).
+    std::string& ticketOriginState() { return ticketOriginState_; }
+
+    // The last fiscal coupon's payments and the card receipts linked to them.
+    CardReceiptLedger& cardReceipts() { return cardReceipts_; }
+    const CardReceiptLedger& cardReceipts() const { return cardReceipts_; }
+
   private:
     static constexpr std::int64_t kNotPrinting = std::numeric_limits<std::int64_t>::min();
 
@@ -146,6 +155,8 @@ class SimState {
     std::string openDocument_;
     int lastCoo_ = 0;
     FiscalDocument fiscalDocument_;
+    CardReceiptLedger cardReceipts_;
+    std::string ticketOriginState_;
 };
 
 // One MFD registration record of 32 bytes: the identification (20 characters), the user

@@ -1,6 +1,6 @@
 #include "ReportFixture.h"
 
-#include "reports/ManagementReportCommands.h"
+#include "link/ManagementReportCommands.h"
 
 namespace toolkr::testing {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "link/CmdKR11.h"
 #include "link/LinkTurn.h"
+#include "link/ManagementReportCommands.h"
 #include "platform/Cp1252.h"
 #include "reports/ConfigurationReport.h"
-#include "reports/ManagementReportCommands.h"
 #include "reports/MfdInfo.h"
 #include "reports/ReportOperations.h"
 #include "support/SimRig.h"

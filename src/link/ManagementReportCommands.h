@@ -3,14 +3,18 @@
 // The management report ("Relatório Gerencial") commands: open, print text, close. The reports
 // window's configuration printout and the management report window send them.
 
+#include "link/Frame.h"
 #include "link/Link.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace CmdKR11 {
 
+using toolkr::Frame;
 using toolkr::Link;
 
 // The most text bytes one FS 'F' 231 frame carries: the request buffer less the frame's
@@ -28,6 +32,11 @@ bool OpenManagementReport(Link& link, std::string_view index, std::string* coo =
 // frames, each ending after a line feed where one fits; only the first prints the bitmap.
 // True when the printer accepted every frame; the first refusal ends the text.
 bool PrintManagementText(Link& link, std::string_view text, char bitmap = '0');
+
+// The frames FS 'F' `code` of a printed text with a bitmap prefix, as PrintManagementText
+// sends them: ESC 'B' and `bitmap` on the first frame ('0': three zero bytes), three zero
+// bytes on the others, each piece ended by 255. An empty text gives one frame.
+std::vector<Frame> PrefixedTextFrames(std::uint8_t code, std::string_view text, char bitmap);
 
 // FS 'F' 232. True when the printer accepted.
 bool CloseManagementReport(Link& link);

@@ -1,4 +1,4 @@
-#include "reports/ManagementReportCommands.h"
+#include "link/ManagementReportCommands.h"
 
 #include "link/CmdKR11.h"
 #include "link/Frame.h"
@@ -24,18 +24,29 @@ std::string_view nextPiece(std::string_view text) {
     return text.substr(0, lineEnd == std::string_view::npos ? kManagementTextLimit : lineEnd + 1);
 }
 
-bool printPiece(Link& link, std::string_view piece, char bitmap) {
-    Frame frame = Frame::fs('F', 231);
+Frame piece(std::uint8_t code, std::string_view text, char bitmap) {
+    Frame frame = Frame::fs('F', code);
     if (bitmap == '0') {
         frame.byte(0).byte(0).byte(0);
     } else {
         frame.byte(kEsc).byte('B').byte(static_cast<std::uint8_t>(bitmap));
     }
-    frame.endedText(piece);
-    return ExchangeChecked(link, frame);
+    frame.endedText(text);
+    return frame;
 }
 
 }  // namespace
+
+std::vector<Frame> PrefixedTextFrames(std::uint8_t code, std::string_view text, char bitmap) {
+    std::vector<Frame> frames;
+    do {
+        const std::string_view next = nextPiece(text);
+        frames.push_back(piece(code, next, bitmap));
+        text.remove_prefix(next.size());
+        bitmap = '0';
+    } while (!text.empty());
+    return frames;
+}
 
 bool OpenManagementReport(Link& link, std::string_view index, std::string* coo) {
     if (!ExchangeChecked(link, Frame::fs('F', 230).digits(index, 2))) {
@@ -50,14 +61,11 @@ bool OpenManagementReport(Link& link, std::string_view index, std::string* coo) 
 
 bool PrintManagementText(Link& link, std::string_view text, char bitmap) {
     text = text.substr(0, text.find('\0'));
-    do {
-        const std::string_view piece = nextPiece(text);
-        if (!printPiece(link, piece, bitmap)) {
+    for (const Frame& frame : PrefixedTextFrames(231, text, bitmap)) {
+        if (!ExchangeChecked(link, frame)) {
             return false;
         }
-        text.remove_prefix(piece.size());
-        bitmap = '0';
-    } while (!text.empty());
+    }
     return true;
 }
 

@@ -1,0 +1,242 @@
+// The non-fiscal documents from the command line, one step per run against one simulated
+// printer that keeps its documents between runs.
+
+#include "cli/CliRunner.h"
+#include "link/PrinterState.h"
+#include "platform/Clock.h"
+#include "platform/SettingsStore.h"
+#include "sim/CommandRegistry.h"
+#include "sim/PrinterModels.h"
+#include "sim/SimPort.h"
+#include "sim/SimPrinter.h"
+#include "support/QtPrinters.h"
+#include "support/RecordingMessages.h"
+
+#include <gtest/gtest.h>
+
+namespace toolkr::testing {
+namespace {
+
+class DocumentCli : public ::testing::Test {
+  protected:
+    DocumentCli() {
+        printer.setSpeed(57600);
+        printer.setPrintDuration(std::chrono::milliseconds(0));
+    }
+
+    struct Run {
+        int exit = -1;
+        QString out;
+        QString err;
+    };
+
+    Run cli(QStringList arguments) {
+        Run result;
+        QTextStream out(&result.out);
+        QTextStream err(&result.err);
+        CliEnvironment environment{out, err, settings, &opener, &messages, &clock};
+        result.exit =
+            runCli(QStringList{"--port", "COM1", "--speed", "57600"} + arguments, environment);
+        return result;
+    }
+
+    // Runs each line, expecting it accepted; the output of the last.
+    QString accepted(std::initializer_list<QStringList> lines) {
+        QString out;
+        for (const QStringList& line : lines) {
+            const Run run = cli(line);
+            EXPECT_EQ(run.exit, 0) << line.join(' ').toStdString() << ": "
+                                   << (run.err + messages.errors().join('\n')).toStdString();
+            out = run.out;
+        }
+        return out;
+    }
+
+    // A fiscal coupon of 10,00 paid with "Cartão Crédito"; its COO.
+    QString paidCoupon() {
+        const QString coo = cooOf(accepted({{"coupon", "open"}}));
+        accepted({{"coupon", "sell", "ITEM", "--price", "10,00"},
+                  {"coupon", "totalize"},
+                  {"coupon", "pay", "Cartão Crédito", "10,00"},
+                  {"coupon", "close"}});
+        return coo;
+    }
+
+    static QString cooOf(const QString& out) {
+        return out.startsWith(QStringLiteral("COO: ")) ? out.mid(5, 6) : QString();
+    }
+
+    // The FS 'F' command codes the printer received since the last call.
+    std::vector<int> steps() {
+        std::vector<int> codes;
+        for (const sim::Bytes& frame : printer.receivedFrames()) {
+            if (frame.size() > 3 && frame[0] == 28 && frame[1] == 'F') {
+                codes.push_back(frame[2]);
+            }
+        }
+        printer.clearReceivedFrames();
+        return codes;
+    }
+
+    ScaledClock clock{20};
+    MemorySettingsStore settings;
+    RecordingMessages messages;
+    sim::SimPrinter printer{ModelKR35H, clock};
+    sim::SimPortOpener opener{printer, "COM1"};
+};
+
+TEST_F(DocumentCli, ANonFiscalCouponWithADiscountedAmount) {
+    EXPECT_EQ(cooOf(accepted({{"cnf", "open"}})), QStringLiteral("000001"));
+    accepted({{"cnf", "item", "Recebimento", "50,00", "--discount", "10%"}});
+    EXPECT_EQ(cli({"coupon", "totalize"}).out, QStringLiteral("Subtotal: 45,00\n"));
+    accepted({{"coupon", "pay", "Dinheiro", "45,00"}, {"coupon", "close"}});
+    EXPECT_EQ(steps(), (std::vector<int>{219, 220, 223, 225, 226}));
+}
+
+TEST_F(DocumentCli, CardReceiptReportWithdrawalAndSupply) {
+    const QString cf = paidCoupon();
+    // A coupon cancelled after it took the printer's last COO: no receipt links to the first.
+    accepted({{"coupon", "open"}, {"coupon", "cancel", "document"}});
+    const Run refused = cli({"card-receipt", "emit", "Cartão Crédito", "10,00", "--coo", cf});
+    EXPECT_EQ(refused.exit, 1);
+    EXPECT_TRUE(
+        messages.errors().join('\n').contains(QStringLiteral("Último documento não foi CF")));
+    messages.clear();
+    const QString paid = paidCoupon();
+    steps();
+    const QString ccd = cooOf(accepted({{"card-receipt", "emit", "Cartão Crédito", "10,00", "--coo",
+                                         paid, "--installments", "2"}}));
+    EXPECT_EQ(ccd.toInt(), paid.toInt() + 1);
+    accepted({{"card-receipt", "text", "--line", "Via do cliente", "--bitmap", "2"},
+              {"card-receipt", "close"},
+              {"card-receipt", "copy", "--name", "Ana"},
+              {"card-receipt", "close"},
+              {"card-receipt", "reprint"}});
+    EXPECT_EQ(cooOf(accepted({{"card-receipt", "reverse", ccd}})).toInt(), ccd.toInt() + 1);
+    EXPECT_EQ(steps(), (std::vector<int>{212, 213, 214, 215, 214, 217, 218, 214}));
+
+    EXPECT_FALSE(cooOf(accepted({{"report", "open", "Relatório Geral"}})).isEmpty());
+    accepted({{"report", "text", "--line", "Linha 1", "--line", "Linha 2"},
+              {"report", "close"},
+              {"withdrawal", "10,00", "--text", "Troco"},
+              {"supply", "50,00"}});
+    EXPECT_EQ(steps(), (std::vector<int>{230, 231, 232, 227, 236}));
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+}
+
+TEST_F(DocumentCli, RefusalsAndWrongUsage) {
+    accepted({{"cnf", "open"}});
+    const struct {
+        QStringList arguments;
+        int exit;
+        const char* says;  // on stderr, or in the message box
+    } cases[] = {
+        {{"cnf", "item", "01", "5,00"}, 1, "Não pode utilizar SANGRIA ou SUPRIMENTO"},
+        {{"supply", "5,00"}, 1, "CNF aberto"},
+        {{"card-receipt", "close"}, 1, "CCD não aberto"},
+        {{"cnf", "item", "Aluguel", "5,00"}, 2, "totalizador \"Aluguel\" não existe"},
+        {{"cnf", "item", "Recebimento", "5,001"}, 2, "valor inválido"},
+        {{"cnf", "item", "5,00"}, 2, "uso: cnf item"},
+        {{"card-receipt", "emit", "03", "1,00"}, 2, "uso: card-receipt emit"},
+        {{"card-receipt", "emit", "Dinheiro", "1,00", "--coo", "1"},
+         2,
+         "forma de pagamento \"Dinheiro\" não existe"},
+        {{"card-receipt", "emit", "03", "1,00", "--coo", "1234567"}, 2, "COO inválido"},
+        {{"card-receipt", "emit", "03", "1,00", "--coo", "1", "--name", QString(31, 'n')},
+         2,
+         "Nome com 31 caracteres"},
+        {{"card-receipt", "text", "--line", "a", "--bitmap", "6"}, 2, "--bitmap aceita de 1 a 5"},
+        {{"card-receipt", "text", "--line", "aÿ"}, 2, "\"ÿ\" [255]"},
+        {{"card-receipt", "reverse"}, 2, "uso: card-receipt reverse"},
+        {{"report", "open", "Fechamento"}, 2, "relatório gerencial \"Fechamento\" não existe"},
+        {{"withdrawal"}, 2, "uso: withdrawal VALOR"},
+        {{"withdrawal", "1,00", "--text", "ÿ"}, 2, "\"ÿ\" [255]"},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        const Run run = cli(c.arguments);
+        const QString said = run.err + messages.errors().join('\n');
+        EXPECT_EQ(run.exit, c.exit) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.says)))
+            << c.arguments.join(' ').toStdString() << ": " << said.toStdString();
+    }
+}
+
+TEST_F(DocumentCli, ATicketCouponWithTheWindowsDefaults) {
+    EXPECT_EQ(cooOf(accepted({{"ticket", "open", "--to", "Curitiba", "--to-uf", "PR"}})),
+              QStringLiteral("000001"));
+    const std::vector<sim::Bytes> frames = printer.receivedFrames();
+    accepted({{"ticket", "sell", "Passagem", "--price", "89,90"}});
+    EXPECT_EQ(cli({"coupon", "totalize"}).out, QStringLiteral("Subtotal: 89,90\n"));
+    accepted({{"coupon", "pay", "Dinheiro", "89,90"}, {"coupon", "close"}});
+    EXPECT_EQ(steps(), (std::vector<int>{239, 237, 238, 206, 209, 210}));
+    // The origin is the printer's own state (register 143) and the window's initial texts.
+    const auto opening = std::find_if(frames.begin(), frames.end(), [](const sim::Bytes& f) {
+        return f.size() > 3 && f[0] == 28 && f[2] == 237;
+    });
+    ASSERT_NE(opening, frames.end());
+    const std::string fields(opening->begin() + 3, opening->end() - 1);
+    EXPECT_EQ(fields.substr(0, 34), "Cidade Origem" + std::string(21, ' '));
+    EXPECT_EQ(fields.substr(68, 2), "PR");
+}
+
+TEST_F(DocumentCli, TicketWrongUsage) {
+    const struct {
+        QStringList arguments;
+        const char* says;
+    } cases[] = {
+        {{"ticket", "open", "--to-uf", "XX"}, "UF desconhecida: XX"},
+        {{"ticket", "open", "--mode", "4"}, "--mode aceita 1, 2 ou 3"},
+        {{"ticket", "open", "--boarding", "31/02/2026 10:00:00"}, "data de embarque inválida"},
+        {{"ticket", "open", "--seat", "0001"}, "Poltrona com 4 caracteres"},
+        {{"ticket", "open", "--route", QString(40, 'r')}, "Trajeto com 40 caracteres"},
+        {{"ticket", "sell", "Passagem"}, "uso: ticket sell"},
+        {{"ticket", "sell", QString(22, 'p'), "--price", "1"}, "Descrição com 22 caracteres"},
+    };
+    for (const auto& c : cases) {
+        const Run run = cli(c.arguments);
+        EXPECT_EQ(run.exit, 2) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says)))
+            << c.arguments.join(' ').toStdString() << ": " << run.err.toStdString();
+    }
+    EXPECT_TRUE(steps().empty());
+}
+
+TEST_F(DocumentCli, AuthenticationByModelSideAndWait) {
+    // The station answers at once in the printer's own mode, or never (no document).
+    bool documentIn = true;
+    printer.setRegister(138, "          ");
+    for (const char side : {'y', 'Y', '}'}) {
+        printer.registerHandler(
+            27, side, sim::CommandKey::kAnyCode, [&](sim::SimState&, const sim::Request&) {
+                return documentIn ? sim::Bytes{6, '0', '0', '0', '0', '0'} : sim::Bytes{};
+            });
+    }
+    EXPECT_EQ(cli({"authenticate"}).exit, 1);  // the KR-35H has no station
+    EXPECT_TRUE(messages.errors().join('\n').contains(QStringLiteral("KR-2400 e na ORBE 3")));
+    printer.setRegister(82, std::string(sim::printerModel(ModelOrbe3).code));
+    messages.clear();
+    EXPECT_EQ(cli({"authenticate", "PAGO", "--side", "left"}).exit, 0)
+        << messages.errors().join('\n').toStdString();
+    EXPECT_EQ(printer.receivedFrames().back(), (sim::Bytes{27, 'Y', 'P', 'A', 'G', 'O', 10}));
+    documentIn = false;
+    EXPECT_EQ(cli({"authenticate", "--wait", "2"}).exit, 1);
+    EXPECT_EQ(printer.receivedFrames().back(), (sim::Bytes{24}));
+    EXPECT_EQ(messages.notices(), QStringList{QStringLiteral("Aviso: Autenticação cancelada.")});
+    const struct {
+        QStringList arguments;
+        const char* says;
+    } wrong[] = {
+        {{"authenticate", QString(19, 'x')}, "Texto com 19 caracteres"},
+        {{"authenticate", "--side", "top"}, "--side aceita right, left ou front"},
+        {{"authenticate", "--wait", "x"}, "--wait espera"},
+    };
+    for (const auto& c : wrong) {
+        const Run run = cli(c.arguments);
+        EXPECT_EQ(run.exit, 2) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace toolkr::testing
