@@ -21,5 +21,8 @@ void installTableCommands(CommandRegistry& commands);     // FS 'C' 202..205, FS
 // FS 'F' 234 Z reduction, FS 'F' 230..232 management report, FS 'R' 201 registration list
 void installReportsWindowCommands(CommandRegistry& commands);
 void installFiscalCommands(CommandRegistry& commands);  // the fiscal coupon's steps
+// FS 'M' 210 detail tape on paper, FS 'F' 233 fiscal memory reading ("022".."024" of
+// FS 'R' 201 come through the memory read of the reports window's family)
+void installMemoryReadoutCommands(CommandRegistry& commands);
 
 }  // namespace toolkr::sim

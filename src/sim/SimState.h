@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "sim/FiscalDocument.h"
+#include "sim/MfdContents.h"
 #include "sim/PrinterStatusBits.h"
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace toolkr::sim {
@@ -89,6 +91,23 @@ class SimState {
     FiscalDocument& fiscalDocument() { return fiscalDocument_; }
     const FiscalDocument& fiscalDocument() const { return fiscalDocument_; }
 
+    // The detail-tape memory's documents and the reductions they include.
+    MfdContents& mfd() { return mfd_; }
+    const MfdContents& mfd() const { return mfd_; }
+
+    // More of the answer to the command being handled, each after its pause: a handler that
+    // answers in several bursts (a readout) or late (a print) queues them here.
+    struct LaterPiece {
+        std::chrono::milliseconds delay{0};
+        std::vector<std::uint8_t> bytes;
+    };
+    void answerLater(std::chrono::milliseconds delay, std::vector<std::uint8_t> bytes) {
+        laterPieces_.push_back({delay, std::move(bytes)});
+    }
+    std::vector<LaterPiece> takeLaterPieces() { return std::exchange(laterPieces_, {}); }
+
+    std::chrono::milliseconds printDuration() const { return printDuration_; }
+
   private:
     static constexpr std::int64_t kNotPrinting = std::numeric_limits<std::int64_t>::min();
 
@@ -108,6 +127,8 @@ class SimState {
     std::string openDocument_;
     int lastCoo_ = 0;
     FiscalDocument fiscalDocument_;
+    MfdContents mfd_;
+    std::vector<LaterPiece> laterPieces_;
 };
 
 // One MFD registration record of 32 bytes: the identification (20 characters), the user
