@@ -1,0 +1,225 @@
+// Detail-tape and fiscal memory downloads against the simulated printer: the files they
+// leave, the command each printer gets, silences, a lost line, a stop and write failures.
+
+#include "ReportFixture.h"
+
+#include "link/CmdKR11.h"
+#include "link/LinkTurn.h"
+#include "reports/DetailTapeText.h"
+#include "reports/ReadoutDownload.h"
+#include "sim/MfdContents.h"
+#include "support/SimRig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace toolkr::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string kDefaultFilter = "0011011000011111100000000000000";
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QByteArray asBytes(const Bytes& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())};
+}
+
+QByteArray textOf(const Bytes& raw, int model) {
+    DetailTapeConverter converter(escEHasParameter(model));
+    std::string text;
+    converter.feed(raw, text);
+    return QByteArray::fromStdString(text);
+}
+
+// What a fresh simulated printer holds, to compute the expected files from.
+const sim::MfdContents& freshMfd() {
+    static const sim::MfdContents mfd;
+    return mfd;
+}
+
+void appendStream(Bytes& out, long coo) {
+    const Bytes stream = freshMfd().printStream(coo);
+    out.insert(out.end(), stream.begin(), stream.end());
+}
+
+const Bytes kEndMarker = {0xFF, 0x0D};
+
+class ReadoutSim : public ::testing::TestWithParam<Wire> {
+  protected:
+    explicit ReadoutSim(int model = ModelKR35H, const char* firmware = nullptr)
+        : rig(GetParam(), model, clock) {
+        if (firmware != nullptr) {
+            rig.printer.setFirmware(firmware);
+        }
+        rig.printer.setSpeed(115200);
+        rig.printer.setPrintDuration(100ms);
+        EXPECT_TRUE(rig.open(115200));
+        rig.link.printer().setConnected(true);
+        rig.identify();
+        held.emplace(*rig.link.tryTurn());
+    }
+
+    QStringList filesLeft() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    ReportClock clock;
+    SimRig rig;
+    std::optional<LinkTurn> held;
+    QTemporaryDir dir;
+};
+
+TEST_P(ReadoutSim, FilteredDownloadKeepsTheChosenKinds) {
+    const QString raw = dir.filePath("raw.bin");
+    const QString text = dir.filePath("fita.txt");
+    const CmdKR11::DetailTapeRequest request{'2', "000001", "000040", kDefaultFilter};
+    ASSERT_EQ(DownloadDetailTape(rig.link, request, {raw, true}, {}), ReadoutEnd::Complete);
+    ASSERT_EQ(DownloadDetailTape(rig.link, request, {text, false}, {}), ReadoutEnd::Complete);
+
+    Bytes expected;
+    for (long coo = 1; coo <= 40; ++coo) {
+        if (kDefaultFilter[static_cast<std::size_t>(freshMfd().document(coo).kind - 1)] == '1') {
+            appendStream(expected, coo);
+        }
+    }
+    expected.insert(expected.end(), kEndMarker.begin(), kEndMarker.end());
+    EXPECT_EQ(fileBytes(raw), asBytes(expected));
+    EXPECT_EQ(fileBytes(text), textOf(expected, ModelKR35H));
+    EXPECT_EQ(rig.messages.notices(), QStringList({"Arquivo Recebido!", "Arquivo Recebido!"}));
+    EXPECT_TRUE(rig.messages.errors().isEmpty()) << rig.messages.errors().join('|').toStdString();
+    EXPECT_EQ(filesLeft(), QStringList({"fita.txt", "raw.bin"}));
+}
+
+TEST_P(ReadoutSim, ARefusedRangeLeavesTheEarlierFile) {
+    const QString path = dir.filePath("fita.txt");
+    QFile earlier(path);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    const CmdKR11::DetailTapeRequest outside{'2', "000001", "999999", kDefaultFilter};
+    EXPECT_EQ(DownloadDetailTape(rig.link, outside, {path, false}, {}), ReadoutEnd::BadHeader);
+    EXPECT_EQ(rig.messages.errors(),
+              QStringList({"Erro ao ler Fita Detalhe.\r\nVerifique se o intervalo do COO/Data é "
+                           "válido.\r\n\n"}));
+    EXPECT_EQ(fileBytes(path), QByteArray("earlier"));
+    EXPECT_EQ(filesLeft(), QStringList({"fita.txt"}));
+}
+
+TEST_P(ReadoutSim, AStopDrainsThePrinterAndLeavesNoFile) {
+    rig.printer.update([](sim::SimState& state) { state.mfd().shape() = {512, 300ms, false}; });
+    const QString path = dir.filePath("fita.txt");
+    QFile earlier(path);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    ReadoutControl control;
+    std::uint64_t seen = 0;
+    int drains = 0;
+    control.progress = [&](std::uint64_t received) { seen = received; };
+    control.stopRequested = [&] { return seen > 0; };
+    control.draining = [&] { ++drains; };
+    const CmdKR11::DetailTapeRequest request{'2', "000001", "000051", std::string(31, '1')};
+    EXPECT_EQ(DownloadDetailTape(rig.link, request, {path, false}, control), ReadoutEnd::Stopped);
+    EXPECT_EQ(drains, 1);
+    EXPECT_EQ(fileBytes(path), QByteArray("earlier"));
+    EXPECT_EQ(filesLeft(), QStringList({"fita.txt"}));
+    EXPECT_TRUE(rig.messages.errors().isEmpty());
+    // The printer's tail was read to its marker: the next command gets its own answer.
+    EXPECT_EQ(CmdKR11::ReadRegister(rig.link, "104"), rig.printer.registerText(104));
+}
+
+TEST_P(ReadoutSim, ShortSilencesDoNotAddUpToATimeOut) {
+    // Gaps of 2 s (about 13 empty reads each) after every 200 bytes: far more than 200 empty
+    // reads in all over the fiscal memory reading, which still completes.
+    rig.printer.update([](sim::SimState& state) {
+        state.mfd().prefill(40);
+        state.mfd().shape() = {200, 2000ms, false};
+    });
+    const QString path = dir.filePath("lmf.txt");
+    EXPECT_EQ(DownloadFiscalMemory(rig.link, '1', "000001", "002029", {path, true}, {}),
+              ReadoutEnd::Complete);
+    const Bytes expected = [] {
+        sim::MfdContents mfd;
+        mfd.prefill(40);
+        return mfd.fiscalMemoryText(1, 40, false);
+    }();
+    EXPECT_EQ(fileBytes(path), asBytes(expected));
+    EXPECT_TRUE(rig.messages.errors().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Wires, ReadoutSim, ::testing::Values(Wire::InProcess, Wire::Pty));
+
+// A KR-11 of the first firmware: one frame per COO.
+class ReadoutSimFirstKr11 : public ReadoutSim {
+  protected:
+    ReadoutSimFirstKr11() : ReadoutSim(ModelKR11, "010000") {}
+};
+
+TEST_P(ReadoutSimFirstKr11, ReadsCooByCoo) {
+    const QString path = dir.filePath("fita.bin");
+    const CmdKR11::DetailTapeRequest request{'2', "000003", "000005", {}};
+    std::vector<long> coos;
+    ReadoutControl control;
+    control.cooStarted = [&](long coo, long index, long count) {
+        coos.push_back(coo);
+        EXPECT_EQ(index, coo - 2);
+        EXPECT_EQ(count, 3);
+    };
+    ASSERT_EQ(DownloadDetailTape(rig.link, request, {path, true}, control), ReadoutEnd::Complete);
+    EXPECT_EQ(coos, std::vector<long>({3, 4, 5}));
+    Bytes expected;
+    for (long coo = 3; coo <= 5; ++coo) {
+        appendStream(expected, coo);
+        expected.insert(expected.end(), kEndMarker.begin(), kEndMarker.end());
+    }
+    EXPECT_EQ(fileBytes(path), asBytes(expected));
+    int readFrames = 0;
+    for (const Bytes& frame : rig.printer.receivedFrames()) {
+        readFrames += frame.size() == 13 && frame[1] == 'R' && frame[2] == 201 ? 1 : 0;
+    }
+    EXPECT_EQ(readFrames, 3);
+}
+
+TEST_P(ReadoutSimFirstKr11, AReversedRangeGivesAnEmptyFile) {
+    const QString path = dir.filePath("fita.txt");
+    rig.printer.clearReceivedFrames();
+    const CmdKR11::DetailTapeRequest request{'2', "000005", "000003", {}};
+    EXPECT_EQ(DownloadDetailTape(rig.link, request, {path, false}, {}), ReadoutEnd::Complete);
+    EXPECT_EQ(fileBytes(path), QByteArray());
+    EXPECT_EQ(rig.messages.notices(), QStringList({"Arquivo Recebido!"}));
+    for (const Bytes& frame : rig.printer.receivedFrames()) {
+        EXPECT_FALSE(frame.size() > 2 && frame[1] == 'R' && frame[2] == 201);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Wires, ReadoutSimFirstKr11, ::testing::Values(Wire::InProcess, Wire::Pty));
+
+// A KR-2400 of the second firmware: the COO range in one answer.
+class ReadoutSimRangeKr2400 : public ReadoutSim {
+  protected:
+    ReadoutSimRangeKr2400() : ReadoutSim(ModelKR2400, "010100") {}
+};
+
+TEST_P(ReadoutSimRangeKr2400, ReadsTheRangeWithTheMarkerSplit) {
+    rig.printer.update([](sim::SimState& state) { state.mfd().shape().splitMarker = true; });
+    const QString path = dir.filePath("fita.bin");
+    const CmdKR11::DetailTapeRequest request{'2', "000010", "000012", kDefaultFilter};
+    ASSERT_EQ(DownloadDetailTape(rig.link, request, {path, true}, {}), ReadoutEnd::Complete);
+    Bytes expected;
+    for (long coo = 10; coo <= 12; ++coo) {
+        appendStream(expected, coo);
+    }
+    expected.insert(expected.end(), kEndMarker.begin(), kEndMarker.end());
+    EXPECT_EQ(fileBytes(path), asBytes(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wires, ReadoutSimRangeKr2400,
+                         ::testing::Values(Wire::InProcess, Wire::Pty));
+
+}  // namespace
+}  // namespace toolkr::testing
