@@ -8,6 +8,7 @@
 #include "reports/DetailTapeText.h"
 #include "reports/ReadoutDownload.h"
 #include "sim/MfdContents.h"
+#include "support/ManualClock.h"
 #include "support/SimRig.h"
 
 #include <QDir>
@@ -220,6 +221,170 @@ TEST_P(ReadoutSimRangeKr2400, ReadsTheRangeWithTheMarkerSplit) {
 
 INSTANTIATE_TEST_SUITE_P(Wires, ReadoutSimRangeKr2400,
                          ::testing::Values(Wire::InProcess, Wire::Pty));
+
+}  // namespace
+}  // namespace toolkr::testing
+
+namespace toolkr::testing {
+namespace {
+
+// Faults in process only: the printer's power is CTS, and an hour of silence passes in
+// seconds on a clock that moves only when its waits run out (so the work between the reads,
+// slower under the sanitizers, does not count as silence), 2000 times faster than real time.
+class ReadoutFaults : public ::testing::Test {
+  public:
+    ReadoutFaults() : clock(2000), rig(Wire::InProcess, ModelKR35H, clock) {
+        rig.printer.setSpeed(115200);
+        rig.printer.setPrintDuration(100ms);
+        EXPECT_TRUE(rig.open(115200));
+        rig.link.printer().setConnected(true);
+        rig.identify();
+        held.emplace(*rig.link.tryTurn());
+    }
+
+    // After the header, the rest of the answer waits `gap` for every `bytes` bytes.
+    void slowAnswers(std::size_t bytes, std::chrono::milliseconds gap) {
+        rig.printer.update([&](sim::SimState& state) {
+            state.mfd().shape() = {bytes, gap, false};
+        });
+    }
+    void TestBody() override {}
+
+    ManualClock clock;
+    SimRig rig;
+    std::optional<LinkTurn> held;
+    QTemporaryDir dir;
+    const CmdKR11::DetailTapeRequest everything{'2', "000001", "000051", std::string(31, '1')};
+};
+
+TEST(ReadoutSilence, EndsEachReadoutWithItsTimeOut) {
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds gap;
+        bool detailTape;
+        ReadoutEnd end;
+        QStringList errors;
+    };
+    const std::vector<Case> cases = {
+        // 24 000 empty reads of 150 ms: an hour.
+        {"detail tape, 20 minutes", std::chrono::minutes(20), true, ReadoutEnd::Complete, {}},
+        // A silence far longer than the limit: the printer's own wait must not run out
+        // before the tool has counted its empty reads.
+        {"detail tape, silent",
+         std::chrono::hours(1000),
+         true,
+         ReadoutEnd::Timeout,
+         {"Erro ao ler Fita Detalhe (TIMEOUT)"}},
+        // 200 empty reads: 30 seconds.
+        {"fiscal memory, 20 s", std::chrono::seconds(20), false, ReadoutEnd::Complete, {}},
+        {"fiscal memory, silent",
+         std::chrono::hours(1000),
+         false,
+         ReadoutEnd::Timeout,
+         {"Erro ao ler Memória Fiscal (TIMEOUT)"}},
+    };
+    for (const Case& c : cases) {
+        ReadoutFaults fault;  // a printer of its own: a late answer must not reach the next case
+        // One long gap within the answer's body.
+        fault.slowAnswers(c.detailTape ? 8000 : 100, c.gap);
+        const QString path = fault.dir.filePath("out.txt");
+        const ReadoutEnd end =
+            c.detailTape
+                ? DownloadDetailTape(fault.rig.link, fault.everything, {path, false}, {})
+                : DownloadFiscalMemory(fault.rig.link, '1', "000001", "002029", {path, false}, {});
+        EXPECT_EQ(end, c.end) << c.name;
+        EXPECT_EQ(fault.rig.messages.errors(), c.errors) << c.name;
+        EXPECT_EQ(QFile::exists(path), c.end == ReadoutEnd::Complete) << c.name;
+    }
+}
+
+TEST_F(ReadoutFaults, PowerLossIsOneCommunicationError) {
+    slowAnswers(300, 1000ms);
+    ReadoutControl control;
+    control.progress = [&](std::uint64_t received) {
+        if (received > 600) {
+            rig.printer.powerOff();
+        }
+    };
+    const QString path = dir.filePath("fita.txt");
+    EXPECT_EQ(DownloadDetailTape(rig.link, everything, {path, false}, control),
+              ReadoutEnd::LineLost);
+    EXPECT_EQ(rig.messages.errors(), QStringList({"ERRO DE COMUNICAÇÃO!"}));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// Gives up after `limit` bytes.
+class FailingSink final : public ReadoutSink {
+  public:
+    explicit FailingSink(std::size_t limit) : limit_(limit) {}
+    bool write(std::span<const std::uint8_t> bytes) override {
+        written_ += bytes.size();
+        return written_ <= limit_;
+    }
+
+  private:
+    std::size_t limit_;
+    std::size_t written_ = 0;
+};
+
+TEST_F(ReadoutFaults, AWriteErrorDrainsAndTellsOnce) {
+    slowAnswers(500, 200ms);
+    FailingSink sink(700);
+    int drains = 0;
+    ReadoutControl control;
+    control.draining = [&] { ++drains; };
+    EXPECT_EQ(CmdKR11::ReadDetailTapeFiltered(rig.link, '2', "000001", "000051",
+                                              std::string(31, '1'), sink, control),
+              ReadoutEnd::WriteFailed);
+    EXPECT_EQ(drains, 1);
+    EXPECT_EQ(rig.messages.errors(), QStringList({"Erro ao gravar arquivo!"}));
+    EXPECT_EQ(CmdKR11::ReadRegister(rig.link, "104"), rig.printer.registerText(104))
+        << "the readout's tail was read before the next command";
+}
+
+TEST_F(ReadoutFaults, ARunawayAnswerStopsAtTheLimit) {
+    ReadoutControl control;
+    control.byteLimit = 1000;
+    const QString path = dir.filePath("fita.txt");
+    EXPECT_EQ(DownloadDetailTape(rig.link, everything, {path, false}, control),
+              ReadoutEnd::TooLong);
+    EXPECT_EQ(rig.messages.errors().size(), 1);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(ReadoutByteLimit, FromTheMemorySize) {
+    EXPECT_EQ(readoutByteLimit(std::string_view("00800000")), 0x800000U + 0x200000U + (1U << 20));
+    EXPECT_EQ(readoutByteLimit(std::string_view("9")), 4ULL << 30);
+    EXPECT_EQ(readoutByteLimit(std::nullopt), 4ULL << 30);
+    EXPECT_EQ(readoutByteLimit(std::string_view("0080G000")), 4ULL << 30);
+}
+
+TEST_F(ReadoutFaults, PrintingNeedsMitAndWaitsForThePaper) {
+    EXPECT_FALSE(CmdKR11::PrintDetailTape(rig.link, '2', "000001", "000005"));
+    ASSERT_EQ(rig.messages.errors().size(), 1);
+    EXPECT_TRUE(rig.messages.errors().front().contains("017"))
+        << rig.messages.errors().front().toStdString();
+    rig.messages.clear();
+    rig.printer.setMitMode(true);
+    // Longer than the first wait: the answer comes during the slower polling.
+    rig.printer.setPrintDuration(30s);
+    EXPECT_TRUE(CmdKR11::PrintDetailTape(rig.link, '2', "000001", "000005"));
+    EXPECT_TRUE(rig.messages.errors().isEmpty());
+    rig.printer.setPrintDuration(std::chrono::minutes(5));
+    EXPECT_FALSE(CmdKR11::PrintDetailTape(rig.link, '2', "000001", "000005"));
+    EXPECT_EQ(rig.messages.errors(),
+              QStringList({"Erro ao executar Impressão de Fita Detalhe!\r\n(Verifique se ajuste "
+                           "do relógio foi realizado)\r\n"}));
+}
+
+TEST_F(ReadoutFaults, FiscalMemoryOnPaper) {
+    EXPECT_EQ(CmdKR11::ReadFiscalMemory(rig.link, '3', "000001", "002029", nullptr, {}),
+              ReadoutEnd::Complete);
+    EXPECT_EQ(CmdKR11::ReadFiscalMemory(rig.link, '2', "000009", "000001", nullptr, {}),
+              ReadoutEnd::Refused);
+    EXPECT_EQ(rig.messages.errors().size(), 1);
+}
 
 }  // namespace
 }  // namespace toolkr::testing
