@@ -4,6 +4,9 @@
 #include "app/TfmVisualizacao.h"
 #include "config/TfmPrgLote.h"
 #include "fiscal/MacroControls.h"
+#include "reports/TfmFiltrosMFD.h"
+#include "reports/TfmFitaDetalhe.h"
+#include "reports/TfmLMF.h"
 #include "session/Session.h"
 
 namespace toolkr {
@@ -26,7 +29,10 @@ AppWindows::AppWindows(Session& session, TfmMain& main)
       prgLote_(std::make_unique<TfmPrgLote>(session, &main)),
       reports_(std::make_unique<TfmRelatorios>(session, main, main)),
       fiscal_(std::make_unique<TfmFiscal>(session, &main)),
-      macroControls_(std::make_unique<MacroControls>(session, *fiscal_)) {
+      macroControls_(std::make_unique<MacroControls>(session, *fiscal_)),
+      filters_(std::make_unique<TfmFiltrosMFD>(&main)),
+      detailTape_(std::make_unique<TfmFitaDetalhe>(session, *reports_, *filters_)),
+      fiscalMemory_(std::make_unique<TfmLMF>(session)) {
     main.setWindowOpener(MainWindowButton::VisualizarCOM,
                          [this, &main] { viewer_->toggle(&main); });
     main.setAttachedWindow(viewer_.get());
@@ -34,6 +40,13 @@ AppWindows::AppWindows(Session& session, TfmMain& main)
     main.setWindowOpener(MainWindowButton::ProgLote, [this] { prgLote_->open(); });
     main.setWindowOpener(MainWindowButton::Relatorios, [this] { bringUp(*reports_); });
     main.setWindowOpener(MainWindowButton::Fiscal, [this] { bringUp(*fiscal_); });
+    reports_->setWindowOpener(ReportsWindowButton::FitaDetalhe, [this] { bringUp(*detailTape_); });
+    reports_->setWindowOpener(ReportsWindowButton::LMF,
+                              [this] { fiscalMemory_->openFrom(*reports_); });
+    fiscal_->setWindowOpener(FiscalWindowButton::LMF,
+                             [this] { fiscalMemory_->openFrom(*fiscal_); });
+    fiscalMemory_->setOnReadingEnd(
+        [this](const MfdLabels& labels) { reports_->showMfdLabels(labels); });
 }
 
 AppWindows::~AppWindows() = default;

@@ -12,6 +12,9 @@ namespace toolkr {
 class MacroControls;
 class Session;
 class TfmPrgLote;
+class TfmFiltrosMFD;
+class TfmFitaDetalhe;
+class TfmLMF;
 class TfmStatus;
 class TfmVisualizacao;
 
@@ -29,10 +32,9 @@ inline constexpr FiscalWindowButton kFiscalButtonsWithoutWindow[] = {
     FiscalWindowButton::BarCode,
     FiscalWindowButton::AbreCFBP,
     FiscalWindowButton::RegistroCFBP,
-    FiscalWindowButton::AutenticacaoDigital,
-    FiscalWindowButton::LMF};
-inline constexpr ReportsWindowButton kReportsButtonsWithoutWindow[] = {
-    ReportsWindowButton::LMF, ReportsWindowButton::FitaDetalhe};
+    FiscalWindowButton::AutenticacaoDigital};
+// Every reports window button has its window; the list stays for the wiring test.
+inline constexpr ReportsWindowButton kReportsButtonsWithoutWindow[] = {ReportsWindowButton::Count};
 
 // Every window after the main one, created and plugged into the buttons that open them.
 // The one place where the subsystems' windows meet.
@@ -48,6 +50,9 @@ class AppWindows {
     TfmPrgLote& prgLote() { return *prgLote_; }
     TfmRelatorios& reports() { return *reports_; }
     TfmFiscal& fiscal() { return *fiscal_; }
+    TfmFiltrosMFD& detailTapeFilters() { return *filters_; }
+    TfmFitaDetalhe& detailTape() { return *detailTape_; }
+    TfmLMF& fiscalMemory() { return *fiscalMemory_; }
 
   private:
     std::unique_ptr<TfmVisualizacao> viewer_;
@@ -56,6 +61,10 @@ class AppWindows {
     std::unique_ptr<TfmRelatorios> reports_;
     std::unique_ptr<TfmFiscal> fiscal_;
     std::unique_ptr<MacroControls> macroControls_;  // after the fiscal window: gone first
+    // The readout windows go before the windows that open them.
+    std::unique_ptr<TfmFiltrosMFD> filters_;
+    std::unique_ptr<TfmFitaDetalhe> detailTape_;
+    std::unique_ptr<TfmLMF> fiscalMemory_;
 };
 
 }  // namespace toolkr
