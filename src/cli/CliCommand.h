@@ -65,6 +65,7 @@ void addReportCommands(CliCommands& commands);
 void addCouponCommands(CliCommands& commands);
 void addMacroCommands(CliCommands& commands);
 void addBatchCommand(CliCommands& commands);
+void addReadoutCommands(CliCommands& commands);
 
 CliCommands allCliCommands();
 

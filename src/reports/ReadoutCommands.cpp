@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <array>
 #include <charconv>
 #include <cstdio>
 
@@ -200,6 +201,54 @@ ReadoutEnd ReadDetailTapeFiltered(Link& link, char kind, std::string_view start,
                       ReadoutMethod::DetailTapeFiltered, sink, control, kDetailTapeSilenceLimit);
     tellEnd(link, result, kDateRangeHeaderMessage, kDetailTapeTimeout);
     return result;
+}
+
+namespace {
+
+struct DocumentKind {
+    const char* name;
+    bool initiallyChosen;
+};
+
+// Positions 1 to 18, in order.
+constexpr std::array<DocumentKind, 18> kDocumentKinds = {{
+    {"Redução Z", false},
+    {"Leitura X", false},
+    {"Cupom Fiscal", true},
+    {"CF Bilhete Pass.", true},
+    {"Cupom Adicional", false},
+    {"CF Cancelamento", true},
+    {"CCD", true},
+    {"Via Adic. CCD", false},
+    {"Sem uso", false},
+    {"Reimpr. CCD", false},
+    {"Estorno CCD", false},
+    {"Cupom Não Fiscal", true},
+    {"CNF Cancelamento", true},
+    {"Sangria", true},
+    {"Suprimento", true},
+    {"Estorno pagamento", true},
+    {"Relatório Gerencial", true},
+    {"Leitura Mem. Fiscal", false},
+}};
+
+}  // namespace
+
+QString DocumentKindName(int position) {
+    if (position < 1 || position > static_cast<int>(kDocumentKinds.size())) {
+        return {};
+    }
+    return QString::fromUtf8(kDocumentKinds[static_cast<std::size_t>(position - 1)].name);
+}
+
+std::string InitialDocumentFilter() {
+    std::string filter(kDocumentFilterSize, '0');
+    for (std::size_t i = 0; i < kDocumentKinds.size(); ++i) {
+        if (kDocumentKinds[i].initiallyChosen) {
+            filter[i] = '1';
+        }
+    }
+    return filter;
 }
 
 DetailTapeCommand ChooseDetailTapeCommand(int model, int firmwareVersion) {

@@ -6,6 +6,8 @@
 #include "link/Link.h"
 #include "reports/ReadoutLoop.h"
 
+#include <QString>
+
 #include <string>
 #include <string_view>
 
@@ -51,6 +53,12 @@ ReadoutEnd ReadDetailTapeRange(Link& link, std::string_view start, std::string_v
 ReadoutEnd ReadDetailTapeFiltered(Link& link, char kind, std::string_view start,
                                   std::string_view end, std::string_view filter, ReadoutSink& sink,
                                   const ReadoutControl& control);
+
+// The document kinds by filter position (1 to 18; position 9 is unused), as the filter
+// window names them, and the filter a readout starts with.
+inline constexpr int kUnusedFilterPosition = 9;
+QString DocumentKindName(int position);
+std::string InitialDocumentFilter();
 
 // Which read command a printer understands.
 enum class DetailTapeCommand { ByCoo, Range, Filtered };

@@ -35,6 +35,10 @@ ReadoutEnd readReadoutPieces(Link& link, ReadoutStream& stream, ReadoutSink& sin
             stopped = true;
             startDraining();
         }
+        // The program closing does not wait for the printer's remaining output.
+        if (stopped && link.terminating()) {
+            return ReadoutEnd::Stopped;
+        }
         const bool draining = stopped || writeFailed;
         const int count = link.ReadResponse(piece, WaitShort);
         if (count > 0) {

@@ -14,46 +14,9 @@ namespace toolkr {
 
 namespace {
 
-constexpr int kUnusedPosition = 9;
-
-struct KindBox {
-    const char* caption;
-    bool checked;
-};
-
-// Positions 1 to 18, in order.
-const std::array<KindBox, 18> kKindBoxes = {{
-    {"Redução Z", false},
-    {"Leitura X", false},
-    {"Cupom Fiscal", true},
-    {"CF Bilhete Pass.", true},
-    {"Cupom Adicional", false},
-    {"CF Cancelamento", true},
-    {"CCD", true},
-    {"Via Adic. CCD", false},
-    {"Sem uso", false},
-    {"Reimpr. CCD", false},
-    {"Estorno CCD", false},
-    {"Cupom Não Fiscal", true},
-    {"CNF Cancelamento", true},
-    {"Sangria", true},
-    {"Suprimento", true},
-    {"Estorno pagamento", true},
-    {"Relatório Gerencial", true},
-    {"Leitura Mem. Fiscal", false},
-}};
+constexpr std::size_t kUnusedPosition = CmdKR11::kUnusedFilterPosition;
 
 }  // namespace
-
-std::string initialDocumentFilter() {
-    std::string filter(CmdKR11::kDocumentFilterSize, '0');
-    for (std::size_t i = 0; i < kKindBoxes.size(); ++i) {
-        if (i + 1 != kUnusedPosition && kKindBoxes[i].checked) {
-            filter[i] = '1';
-        }
-    }
-    return filter;
-}
 
 TfmFiltrosMFD::TfmFiltrosMFD(QWidget* mainWindow) : QDialog(mainWindow), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("fmFiltrosMFD"));
@@ -62,10 +25,11 @@ TfmFiltrosMFD::TfmFiltrosMFD(QWidget* mainWindow) : QDialog(mainWindow), mainWin
     layout->addWidget(new QLabel(QStringLiteral("Indique quais os tipos de documentos"), this));
     layout->addWidget(new QLabel(QStringLiteral("que serão recuperados"), this));
     auto* grid = new QGridLayout();
-    for (std::size_t i = 0; i < kKindBoxes.size(); ++i) {
-        auto* box = new QCheckBox(QString::fromUtf8(kKindBoxes[i].caption), this);
+    const std::string initial = CmdKR11::InitialDocumentFilter();
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        auto* box = new QCheckBox(CmdKR11::DocumentKindName(static_cast<int>(i + 1)), this);
         box->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
-        box->setChecked(kKindBoxes[i].checked);
+        box->setChecked(initial[i] == '1');
         const int shown = static_cast<int>(i < kUnusedPosition - 1 ? i : i - 1);
         if (i + 1 == kUnusedPosition) {
             box->setVisible(false);

@@ -36,7 +36,4 @@ class TfmFiltrosMFD final : public QDialog {
     std::array<QCheckBox*, 18> boxes_{};
 };
 
-// The document filter a readout starts with, as the window first shows it.
-std::string initialDocumentFilter();
-
 }  // namespace toolkr

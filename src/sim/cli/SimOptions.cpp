@@ -104,6 +104,11 @@ QString simUsage() {
                "  --register NNN=TEXTO  define o texto de um registrador; pode repetir\n"
                "  --status N.B        liga o bit B (8, 4, 2 ou 1) do nibble N (1 a 14) do\n"
                "                      status; pode repetir\n"
+               "  --mfd-docs N        a MFD com N documentos de cada tipo, em N dias, cada\n"
+               "                      dia fechado por uma Redução Z (padrão: 3 dias)\n"
+               "  --split-marker      nas leituras da MFD e da MF, envia 0xFF e CR do fim\n"
+               "                      em rajadas separadas\n"
+               "  --readout-gap BYTES:MS  nas leituras, pausa MS após cada BYTES bytes\n"
                "  -h, --help          mostra esta ajuda\n"
                "\n"
                "Sinais: SIGUSR1 desliga ou liga a impressora; SIGINT e SIGTERM encerram.\n"
@@ -129,8 +134,12 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
     const QCommandLineOption reg(QStringLiteral("register"), {}, QStringLiteral("NNN=TEXTO"));
     const QCommandLineOption status(QStringLiteral("status"), {}, QStringLiteral("N.B"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption mfdDocs(QStringLiteral("mfd-docs"), {}, QStringLiteral("N"));
+    const QCommandLineOption splitMarker(QStringLiteral("split-marker"));
+    const QCommandLineOption readoutGap(QStringLiteral("readout-gap"), {},
+                                        QStringLiteral("BYTES:MS"));
     parser.addOptions({model, speed, link, firmware, mit, log, silent, slow, split, splitGap,
-                       printTime, error, reg, status, help});
+                       printTime, error, reg, status, help, mfdDocs, splitMarker, readoutGap});
 
     ParsedSimOptions parsed;
     SimOptions& o = parsed.options;
@@ -193,6 +202,27 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
             }
         }
     }
+    if (parser.isSet(mfdDocs)) {
+        o.mfdDocs = wholeNumber(parser.value(mfdDocs));
+        if (o.mfdDocs < 1) {
+            parsed.error = QStringLiteral("--mfd-docs espera um número de documentos: %1")
+                               .arg(parser.value(mfdDocs));
+            return parsed;
+        }
+    }
+    o.splitMarker = parser.isSet(splitMarker);
+    if (parser.isSet(readoutGap)) {
+        const QStringList parts = parser.value(readoutGap).split(QLatin1Char(':'));
+        const int bytes = parts.size() == 2 ? wholeNumber(parts[0]) : -1;
+        const int ms = parts.size() == 2 ? wholeNumber(parts[1]) : -1;
+        if (bytes < 1 || ms < 0) {
+            parsed.error = QStringLiteral("--readout-gap espera BYTES:MS (ex.: 4096:200): %1")
+                               .arg(parser.value(readoutGap));
+            return parsed;
+        }
+        o.readoutGapBytes = bytes;
+        o.readoutGapMs = ms;
+    }
     for (const QString& text : parser.values(error)) {
         std::pair<CommandKey, int> failure;
         if (!parseError(text, failure)) {
@@ -243,6 +273,14 @@ void applySimOptions(const SimOptions& options, SimPrinter& printer) {
     for (const auto& [command, code] : options.errors) {
         printer.failAlways(command, code);
     }
+    printer.update([&options](SimState& state) {
+        if (options.mfdDocs > 0) {
+            state.mfd().prefill(options.mfdDocs);
+        }
+        state.mfd().shape() = {static_cast<std::size_t>(options.readoutGapBytes),
+                               std::chrono::milliseconds(options.readoutGapMs),
+                               options.splitMarker};
+    });
 }
 
 }  // namespace toolkr::sim

@@ -31,6 +31,10 @@ struct SimOptions {
     std::vector<std::pair<int, std::string>> registers;  // --register NNN=TEXT (Windows-1252)
     std::vector<std::pair<int, int>> statusBits;         // --status NIBBLE.BIT
     bool help = false;
+    int mfdDocs = 0;  // documents of each kind pre-filled in the MFD; 0: a fresh printer's
+    bool splitMarker = false;
+    int readoutGapBytes = 0;
+    int readoutGapMs = 0;
 };
 
 struct ParsedSimOptions {
