@@ -6,6 +6,8 @@ set -euo pipefail
 # qt6-translations-l10n: Qt's own texts (buttons, file dialogs) in Portuguese.
 packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgtest-dev libgmock-dev
           libbenchmark-dev ccache mold)
+# desktop-file-utils: the test of the menu entry.
+packages+=(desktop-file-utils)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

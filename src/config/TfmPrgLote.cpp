@@ -3,6 +3,7 @@
 #include "config/TableGrid.h"
 #include "config/TableOperations.h"
 #include "link/CmdKR11.h"
+#include "link/LinkTurn.h"
 #include "platform/Messages.h"
 #include "session/Session.h"
 #include "ui/WindowOwner.h"
@@ -28,7 +29,9 @@ bool printable(const QString& text) {
 }  // namespace
 
 TfmPrgLote::TfmPrgLote(Session& session, QWidget* opener)
-    : session_(session), ui_(std::make_unique<Ui::TfmPrgLote>()) {
+    : session_(session),
+      ui_(std::make_unique<Ui::TfmPrgLote>()),
+      busy_(*this, session.printer.link) {
     ui_->setupUi(this);
     if (opener != nullptr) {
         WindowOwner::attach(this, opener, QPoint(10, -63));
@@ -126,12 +129,19 @@ void TfmPrgLote::open() {
     // Without "-FP" the printer always links from method 02 on.
     ui_->mePrimFPVinc->setEnabled(session_.options.fp);
     ui_->btEnviarPrimFPVinc->setEnabled(session_.options.fp);
-    if (session_.printer.link.printer().connected()) {
-        cnpj_ = CmdKR11::ReadRegister(session_.printer.link, "090");
-    }
     show();
     raise();
     activateWindow();
+    // The taxpayer's CNPJ tells a training printer; up to seconds against a silent one, so
+    // the window shows first and reads it busy.
+    if (session_.printer.link.printer().connected() && !busy_.running()) {
+        std::string cnpj;
+        if (busy_.runAndWait(QStringLiteral("Lendo CNPJ"), [&cnpj](LinkTurn& turn) {
+                cnpj = CmdKR11::ReadRegister(turn.link(), "090");
+            })) {
+            cnpj_ = cnpj;
+        }
+    }
 }
 
 void TfmPrgLote::tabShown(int index) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/TableSheet.h"
+#include "ui/BusyWork.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -91,6 +92,7 @@ class TfmPrgLote final : public QWidget {
     std::vector<std::function<void()>> clearAllSteps_;
     std::vector<QPointer<QAbstractButton>> readButtons_;
     std::string cnpj_;
+    BusyWork busy_;  // last: waits for its worker before the rest goes
 };
 
 }  // namespace toolkr
