@@ -109,6 +109,8 @@ QString simUsage() {
                "  --split-marker      nas leituras da MFD e da MF, envia 0xFF e CR do fim\n"
                "                      em rajadas separadas\n"
                "  --readout-gap BYTES:MS  nas leituras, pausa MS após cada BYTES bytes\n"
+               "  --pace              envia no ritmo de uma linha serial (velocidade/10 bytes\n"
+               "                      por segundo) e informa o ritmo mantido\n"
                "  -h, --help          mostra esta ajuda\n"
                "\n"
                "Sinais: SIGUSR1 desliga ou liga a impressora; SIGINT e SIGTERM encerram.\n"
@@ -136,10 +138,12 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption mfdDocs(QStringLiteral("mfd-docs"), {}, QStringLiteral("N"));
     const QCommandLineOption splitMarker(QStringLiteral("split-marker"));
+    const QCommandLineOption pace(QStringLiteral("pace"));
     const QCommandLineOption readoutGap(QStringLiteral("readout-gap"), {},
                                         QStringLiteral("BYTES:MS"));
     parser.addOptions({model, speed, link, firmware, mit, log, silent, slow, split, splitGap,
-                       printTime, error, reg, status, help, mfdDocs, splitMarker, readoutGap});
+                       printTime, error, reg, status, help, mfdDocs, splitMarker, readoutGap,
+                       pace});
 
     ParsedSimOptions parsed;
     SimOptions& o = parsed.options;
@@ -211,6 +215,7 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
         }
     }
     o.splitMarker = parser.isSet(splitMarker);
+    o.pace = parser.isSet(pace);
     if (parser.isSet(readoutGap)) {
         const QStringList parts = parser.value(readoutGap).split(QLatin1Char(':'));
         const int bytes = parts.size() == 2 ? wholeNumber(parts[0]) : -1;

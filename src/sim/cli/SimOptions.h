@@ -33,6 +33,7 @@ struct SimOptions {
     bool help = false;
     int mfdDocs = 0;  // documents of each kind pre-filled in the MFD; 0: a fresh printer's
     bool splitMarker = false;
+    bool pace = false;
     int readoutGapBytes = 0;
     int readoutGapMs = 0;
 };

@@ -35,6 +35,16 @@ QString hex(const Bytes& bytes) {
     return QString::fromLatin1(raw.toHex(' ').toUpper());
 }
 
+// The rate the paced line held: bytes sent over the time their sending took.
+QString heldRate(const PtyPrinterServer& server) {
+    const double seconds = static_cast<double>(server.pacedTime().count()) / 1e6;
+    const double rate = seconds > 0 ? static_cast<double>(server.pacedBytes()) / seconds : 0.0;
+    return QStringLiteral("toolkr-sim: ritmo mantido %1 bytes/s (%2 bytes em %3 s)")
+        .arg(rate, 0, 'f', 0)
+        .arg(server.pacedBytes())
+        .arg(seconds, 0, 'f', 2);
+}
+
 void logLine(const LineEvent& event) {
     const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"));
     if (event.kind == LineEvent::Received) {
@@ -113,8 +123,14 @@ int main(int argc, char** argv) {
     applySimOptions(options, printer);
     PtyPrinterServer server(printer);
     if (options.log) {
-        server.setLog(logLine);
+        server.setLog([&server, pace = options.pace](const LineEvent& event) {
+            logLine(event);
+            if (pace && event.kind == LineEvent::Sent) {
+                say(heldRate(server));
+            }
+        });
     }
+    server.setPace(options.pace);
     std::string error;
     if (!server.start(error)) {
         say(QStringLiteral("toolkr-sim: %1").arg(QString::fromStdString(error)));
@@ -165,6 +181,9 @@ int main(int argc, char** argv) {
         }
     }
     server.stop();
+    if (options.pace) {
+        say(heldRate(server));
+    }
     if (!options.linkPath.empty()) {
         removeLink(options.linkPath, slave);
     }
