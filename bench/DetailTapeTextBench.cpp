@@ -59,8 +59,8 @@ BENCHMARK(BM_ConvertDetailTapeText)->Unit(benchmark::kMillisecond);
 void BM_DeleteDroppedBytesBaseline(benchmark::State& state) {
     const auto& input = stream16MiB();
     std::array<bool, 256> dropped{};
-    for (const std::uint8_t byte : {0x00, 0x0D, 0x0F, 0x12, 0x18, 0x9D, 0x9E, 0xFF}) {
-        dropped[byte] = true;
+    for (const int byte : {0x00, 0x0D, 0x0F, 0x12, 0x18, 0x9D, 0x9E, 0xFF}) {
+        dropped[static_cast<std::size_t>(byte)] = true;
     }
     std::string out(kChunk, '\0');
     for (auto _ : state) {

@@ -26,8 +26,37 @@ bool escEHasParameter(int model) {
     return model == ModelKR11 || model == ModelKR2400 || model == ModelKR11Usb;
 }
 
+namespace {
+
+// The bytes that are not simply copied between sequences.
+constexpr std::array<bool, 256> kSpecialBytes = [] {
+    std::array<bool, 256> special{};
+    for (const int byte : {0x00, 0x0A, 0x0D, 0x0E, 0x0F, 0x12, 0x14, 0x16, 0x18, 0x1B, 0x1E, 0x7F,
+                           0x80, 0x9D, 0x9E, 0xFF}) {
+        special[static_cast<std::size_t>(byte)] = true;
+    }
+    return special;
+}();
+
+}  // namespace
+
 void DetailTapeConverter::feed(std::span<const std::uint8_t> input, std::string& out) {
-    for (const std::uint8_t byte : input) {
+    const std::uint8_t* at = input.data();
+    const std::uint8_t* const end = at + input.size();
+    while (at != end) {
+        // Plain text copies through in runs: most of a readout is plain text.
+        if (step_ == Step::Plain && !expanded_ && !doubleWidth_) {
+            const std::uint8_t* run = at;
+            while (run != end && !kSpecialBytes[*run]) {
+                ++run;
+            }
+            out.append(reinterpret_cast<const char*>(at), static_cast<std::size_t>(run - at));
+            at = run;
+            if (at == end) {
+                break;
+            }
+        }
+        const std::uint8_t byte = *at++;
         switch (step_) {
             case Step::Plain:
                 plain(byte, out);

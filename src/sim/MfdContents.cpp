@@ -137,6 +137,14 @@ MfdBytes MfdContents::printStream(long coo) const {
     return out;
 }
 
+std::uint64_t MfdContents::storedBytes() const {
+    std::uint64_t bytes = 0;
+    for (long coo = firstCoo(); coo <= lastCoo(); ++coo) {
+        bytes += printStream(coo).size();
+    }
+    return bytes;
+}
+
 std::vector<long> MfdContents::coosOnDays(QDate from, QDate to) const {
     std::vector<long> coos;
     for (long coo = firstCoo(); coo <= lastCoo(); ++coo) {

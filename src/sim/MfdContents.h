@@ -63,6 +63,9 @@ class MfdContents {
     ReadoutShape& shape() { return shape_; }
     const ReadoutShape& shape() const { return shape_; }
 
+    // The bytes the documents' print streams take.
+    std::uint64_t storedBytes() const;
+
     // Fiscal memory text of reductions `first` to `last` (1-based), complete or simplified.
     MfdBytes fiscalMemoryText(int first, int last, bool simplified) const;
     // The reductions made on days `from` to `to`, as first and last CRZ (first > last: none).

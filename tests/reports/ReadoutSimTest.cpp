@@ -134,6 +134,44 @@ TEST_P(ReadoutSim, AStopDrainsThePrinterAndLeavesNoFile) {
     EXPECT_EQ(CmdKR11::ReadRegister(rig.link, "104"), rig.printer.registerText(104));
 }
 
+// Keeps what it is given, stalling now and then as a busy disk does.
+class StallingSink final : public ReadoutSink {
+  public:
+    StallingSink(Clock& clock, std::int64_t stallMs) : clock_(clock), stallMs_(stallMs) {}
+    bool write(std::span<const std::uint8_t> bytes) override {
+        if (++writes_ % 3 == 0) {
+            clock_.sleepMs(stallMs_);
+        }
+        kept.insert(kept.end(), bytes.begin(), bytes.end());
+        return true;
+    }
+    Bytes kept;
+
+  private:
+    Clock& clock_;
+    std::int64_t stallMs_;
+    int writes_ = 0;
+};
+
+TEST_P(ReadoutSim, AStalledDiskLosesNothing) {
+    rig.printer.update([](sim::SimState& state) { state.mfd().prefill(20); });
+    // Stalls of 5 s, far longer than the printer's pauses: the link keeps what comes meanwhile.
+    StallingSink sink(clock, 5000);
+    const long last = 20 * 17;
+    ASSERT_EQ(CmdKR11::ReadDetailTapeFiltered(rig.link, '2', "000001", std::to_string(last),
+                                              std::string(31, '1'), sink, {}),
+              ReadoutEnd::Complete);
+    sim::MfdContents mfd;
+    mfd.prefill(20);
+    Bytes expected;
+    for (long coo = 1; coo <= last; ++coo) {
+        const Bytes stream = mfd.printStream(coo);
+        expected.insert(expected.end(), stream.begin(), stream.end());
+    }
+    expected.insert(expected.end(), kEndMarker.begin(), kEndMarker.end());
+    EXPECT_EQ(sink.kept, expected);
+}
+
 TEST_P(ReadoutSim, ShortSilencesDoNotAddUpToATimeOut) {
     // Gaps of 2 s (about 13 empty reads each) after every 200 bytes: far more than 200 empty
     // reads in all over the fiscal memory reading, which still completes.
@@ -228,17 +266,27 @@ INSTANTIATE_TEST_SUITE_P(Wires, ReadoutSimRangeKr2400,
 namespace toolkr::testing {
 namespace {
 
-// Faults in process only: the printer's power is CTS, and an hour of silence passes in
-// seconds on a clock that moves only when its waits run out (so the work between the reads,
-// slower under the sanitizers, does not count as silence), 2000 times faster than real time.
+class CollectingSink final : public ReadoutSink {
+  public:
+    bool write(std::span<const std::uint8_t> bytes) override {
+        kept.insert(kept.end(), bytes.begin(), bytes.end());
+        return true;
+    }
+    std::vector<std::uint8_t> kept;
+};
+
+// Faults in process only: the printer's power is CTS. The clock moves only when its waits
+// run out, so the work between the reads (slower under the sanitizers) does not count as
+// silence.
 class ReadoutFaults : public ::testing::Test {
   public:
-    ReadoutFaults() : clock(2000), rig(Wire::InProcess, ModelKR35H, clock) {
+    explicit ReadoutFaults(int clockFactor = 20)
+        : clock(clockFactor), rig(Wire::InProcess, ModelKR35H, clock) {
         rig.printer.setSpeed(115200);
         rig.printer.setPrintDuration(100ms);
         EXPECT_TRUE(rig.open(115200));
         rig.link.printer().setConnected(true);
-        rig.identify();
+        rig.link.printer().update([](PrinterInfo& info) { info.model = ModelKR35H; });
         held.emplace(*rig.link.tryTurn());
     }
 
@@ -284,17 +332,22 @@ TEST(ReadoutSilence, EndsEachReadoutWithItsTimeOut) {
          {"Erro ao ler Memória Fiscal (TIMEOUT)"}},
     };
     for (const Case& c : cases) {
-        ReadoutFaults fault;  // a printer of its own: a late answer must not reach the next case
+        // A printer of its own (a late answer must not reach the next case), and an hour of
+        // silence in seconds: 2000 times faster than real time. Only the readout's own reads
+        // run on it, whose short waits are many: a single long wait would run out in real
+        // time before a loaded machine had answered it.
+        ReadoutFaults fault(2000);
         // One long gap within the answer's body.
         fault.slowAnswers(c.detailTape ? 8000 : 100, c.gap);
-        const QString path = fault.dir.filePath("out.txt");
+        CollectingSink sink;
         const ReadoutEnd end =
             c.detailTape
-                ? DownloadDetailTape(fault.rig.link, fault.everything, {path, false}, {})
-                : DownloadFiscalMemory(fault.rig.link, '1', "000001", "002029", {path, false}, {});
+                ? CmdKR11::ReadDetailTapeFiltered(fault.rig.link, '2', "000001", "000051",
+                                                  std::string(31, '1'), sink, {})
+                : CmdKR11::ReadFiscalMemory(fault.rig.link, '1', "000001", "002029", &sink, {});
         EXPECT_EQ(end, c.end) << c.name;
         EXPECT_EQ(fault.rig.messages.errors(), c.errors) << c.name;
-        EXPECT_EQ(QFile::exists(path), c.end == ReadoutEnd::Complete) << c.name;
+        EXPECT_FALSE(sink.kept.empty()) << c.name << ": what came before the silence is kept";
     }
 }
 
@@ -384,6 +437,35 @@ TEST_F(ReadoutFaults, FiscalMemoryOnPaper) {
     EXPECT_EQ(CmdKR11::ReadFiscalMemory(rig.link, '2', "000009", "000001", nullptr, {}),
               ReadoutEnd::Refused);
     EXPECT_EQ(rig.messages.errors().size(), 1);
+}
+
+}  // namespace
+}  // namespace toolkr::testing
+
+namespace toolkr::testing {
+namespace {
+
+// The line itself fails (the device goes away) in the middle of a readout: it ends at once
+// with one communication error instead of counting an hour of empty reads.
+TEST_F(ReportLinkTest, AFailedLineEndsTheReadoutAtOnce) {
+    peer = std::make_unique<ScriptedPeer>([](const Bytes& frame) {
+        if (frame.size() > 3 && frame[1] == 'R' && frame[2] == 201) {
+            Bytes answer = {':', 0xC9, '0', '2', '4', '0', '0', '0', 0x0D, 0xF8};
+            answer.insert(answer.end(), 100, 'x');  // and no end marker
+            return answer;
+        }
+        return Bytes{};
+    });
+    ASSERT_EQ(link.OpenPort(peer->devicePath(), 9600), 0) << link.lastOpenError();
+    link.printer().setConnected(true);
+    CollectingSink sink;
+    ReadoutControl control;
+    control.progress = [&](std::uint64_t) { peer.reset(); };
+    EXPECT_EQ(CmdKR11::ReadDetailTapeFiltered(link, '2', "000001", "000002", std::string(31, '1'),
+                                              sink, control),
+              ReadoutEnd::LineLost);
+    EXPECT_EQ(messages.errors(), QStringList({"ERRO DE COMUNICAÇÃO!"}));
+    EXPECT_TRUE(link.lineFailed());
 }
 
 }  // namespace

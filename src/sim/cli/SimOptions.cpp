@@ -8,6 +8,8 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include <cstdio>
+
 namespace toolkr::sim {
 
 namespace {
@@ -281,6 +283,20 @@ void applySimOptions(const SimOptions& options, SimPrinter& printer) {
     printer.update([&options](SimState& state) {
         if (options.mfdDocs > 0) {
             state.mfd().prefill(options.mfdDocs);
+            // The memory's size (104) holds what is stored (the high pointer, 106) twice over.
+            const std::uint64_t used = state.mfd().storedBytes();
+            std::uint64_t size = 8U << 20;
+            while (size < 2 * used) {
+                size *= 2;
+            }
+            char hex[24];
+            std::snprintf(hex, sizeof hex, "%08llX", static_cast<unsigned long long>(size));
+            state.setRegister(104, hex);
+            std::snprintf(hex, sizeof hex, "%08llX", static_cast<unsigned long long>(used));
+            state.setRegister(106, hex);
+            std::snprintf(hex, sizeof hex, "%05llu",
+                          static_cast<unsigned long long>((size - used) * 10000 / size));
+            state.setRegister(103, hex);
         }
         state.mfd().shape() = {static_cast<std::size_t>(options.readoutGapBytes),
                                std::chrono::milliseconds(options.readoutGapMs),
