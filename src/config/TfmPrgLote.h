@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/TableOperations.h"
 #include "config/TableSheet.h"
 #include "ui/BusyWork.h"
 
@@ -53,6 +54,12 @@ class TfmPrgLote final : public QWidget {
     void setSheet(const TableSheet& sheet);
     // Register 090 (the taxpayer's CNPJ) as read when the window last opened with a printer.
     const std::string& cnpj() const { return cnpj_; }
+
+    // Runs a sequence of exchanges of this window (a tab's "Ler Impr.", a send) on a worker
+    // holding the link's turn, and returns when it has ended: the window shows it is busy and
+    // takes no input meanwhile, the window thread goes on painting. False when it could not
+    // start (another operation holds the link; the user was told).
+    bool runBusy(const QString& what, std::function<void(LinkTurn&)> work);
     // Folder of the configuration file and picture dialogs.
 
   protected:
@@ -79,6 +86,8 @@ class TfmPrgLote final : public QWidget {
     void sendTotalizerName();
 
     void tabShown(int index);
+    // One entry's send, with the values read from the controls beforehand, run busy.
+    SendOutcome sendBusy(const std::function<SendOutcome()>& send);
     // Keeps the cursor off the printer's fixed rows.
     void skipFixedRows(TableKind kind, int row, int column);
     bool typeKey(QChar key);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +32,8 @@ struct SimOptions {
     std::vector<std::pair<CommandKey, int>> errors;      // --error CMD=CODE
     std::vector<std::pair<int, std::string>> registers;  // --register NNN=TEXT (Windows-1252)
     std::vector<std::pair<int, int>> statusBits;         // --status NIBBLE.BIT
+    std::optional<std::uint32_t> hostileSeed;            // --hostile SEED
+    std::string controlPath;                             // --control PATH, "-" for stdin
     bool help = false;
     int mfdDocs = 0;  // documents of each kind pre-filled in the MFD; 0: a fresh printer's
     bool splitMarker = false;

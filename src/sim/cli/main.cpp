@@ -1,8 +1,10 @@
 // toolkr-sim: a simulated KORVEN printer served on a pseudo-terminal, for anyone without a
 // printer at hand. The tool (or any serial client) opens the printed path as its port.
 
-#include "sim/PtyPrinterServer.h"
+#include "sim/SimControl.h"
 #include "sim/SimPrinter.h"
+#include "sim/cli/ControlChannel.h"
+#include "sim/cli/PtyCable.h"
 #include "sim/cli/SimOptions.h"
 
 #include <QByteArray>
@@ -35,16 +37,6 @@ QString hex(const Bytes& bytes) {
     return QString::fromLatin1(raw.toHex(' ').toUpper());
 }
 
-// The rate the paced line held: bytes sent over the time their sending took.
-QString heldRate(const PtyPrinterServer& server) {
-    const double seconds = static_cast<double>(server.pacedTime().count()) / 1e6;
-    const double rate = seconds > 0 ? static_cast<double>(server.pacedBytes()) / seconds : 0.0;
-    return QStringLiteral("toolkr-sim: ritmo mantido %1 bytes/s (%2 bytes em %3 s)")
-        .arg(rate, 0, 'f', 0)
-        .arg(server.pacedBytes())
-        .arg(seconds, 0, 'f', 2);
-}
-
 void logLine(const LineEvent& event) {
     const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"));
     if (event.kind == LineEvent::Received) {
@@ -58,36 +50,6 @@ void logLine(const LineEvent& event) {
         }
     } else {
         say(QStringLiteral("%1 enviado: %2").arg(time, hex(event.bytes)));
-    }
-}
-
-// Points `link` at `target`, replacing an older symbolic link but never any other file.
-bool makeLink(const std::string& link, const std::string& target, QString& error) {
-    struct stat existing {};
-    if (::lstat(link.c_str(), &existing) == 0 && !S_ISLNK(existing.st_mode)) {
-        error = QStringLiteral("%1 já existe e não é um link simbólico; escolha outro caminho.")
-                    .arg(QString::fromStdString(link));
-        return false;
-    }
-    const std::string temporary = link + ".toolkr-sim-" + std::to_string(::getpid());
-    ::unlink(temporary.c_str());
-    if (::symlink(target.c_str(), temporary.c_str()) != 0 ||
-        ::rename(temporary.c_str(), link.c_str()) != 0) {
-        error =
-            QStringLiteral("não foi possível criar o link %1: %2")
-                .arg(QString::fromStdString(link), QString::fromLocal8Bit(std::strerror(errno)));
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
-// Removes `link` only while it still points at our terminal.
-void removeLink(const std::string& link, const std::string& target) {
-    char buffer[4096];
-    const ssize_t size = ::readlink(link.c_str(), buffer, sizeof buffer - 1);
-    if (size > 0 && std::string(buffer, static_cast<std::size_t>(size)) == target) {
-        ::unlink(link.c_str());
     }
 }
 
@@ -121,31 +83,56 @@ int main(int argc, char** argv) {
 
     SimPrinter printer(options.model->number);
     applySimOptions(options, printer);
-    PtyPrinterServer server(printer);
+    // With --pace and --log every answer sent is followed by the rate held so far.
+    PtyCable* paced = nullptr;
+    LineLog log;
     if (options.log) {
-        server.setLog([&server, pace = options.pace](const LineEvent& event) {
+        log = [&paced](const LineEvent& event) {
             logLine(event);
-            if (pace && event.kind == LineEvent::Sent) {
-                say(heldRate(server));
+            if (paced != nullptr && event.kind == LineEvent::Sent) {
+                say(paced->heldRate());
             }
-        });
+        };
     }
-    server.setPace(options.pace);
-    std::string error;
-    if (!server.start(error)) {
-        say(QStringLiteral("toolkr-sim: %1").arg(QString::fromStdString(error)));
+    PtyCable cable(printer, options.linkPath, log);
+    cable.setPace(options.pace);
+    if (options.pace) {
+        paced = &cable;
+    }
+    QString plugProblem;
+    if (!cable.plugIn(plugProblem)) {
+        say(QStringLiteral("toolkr-sim: %1").arg(plugProblem));
         return kExitFailure;
     }
-    const std::string& slave = server.slavePath();
-    if (!options.linkPath.empty()) {
-        QString linkError;
-        if (!makeLink(options.linkPath, slave, linkError)) {
-            say(QStringLiteral("toolkr-sim: %1").arg(linkError));
+    const std::string slave = cable.slavePath();
+    std::printf("%s\n", slave.c_str());
+    std::fflush(stdout);
+
+    // Control lines run on the channel's thread; the printer and the cable take calls from any
+    // thread. Answers go to stdout, refusals to stderr.
+    ControlChannel control([&](const std::string& line, bool tooLong) {
+        if (tooLong) {
+            say(QStringLiteral("toolkr-sim: linha de controle longa demais, ignorada"));
+            return;
+        }
+        const ControlOutcome outcome =
+            runControlLine(QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size())),
+                           printer, &cable);
+        if (!outcome.done) {
+            say(QStringLiteral("toolkr-sim: %1").arg(outcome.problem));
+            return;
+        }
+        std::fputs(outcome.output.toLocal8Bit().constData(), stdout);
+        std::fputs("ok\n", stdout);
+        std::fflush(stdout);
+    });
+    if (!options.controlPath.empty()) {
+        std::string controlProblem;
+        if (!control.start(options.controlPath, controlProblem)) {
+            say(QStringLiteral("toolkr-sim: %1").arg(QString::fromStdString(controlProblem)));
             return kExitFailure;
         }
     }
-    std::printf("%s\n", slave.c_str());
-    std::fflush(stdout);
 
     const QString firmware = QString::fromStdString(printer.registerText(83));
     say(QStringLiteral("toolkr-sim: %1 (código %2, SB %3) a %4 bit/s em %5%6")
@@ -180,12 +167,10 @@ int main(int argc, char** argv) {
             say(QStringLiteral("toolkr-sim: impressora ligada, a %1 bit/s").arg(printer.speed()));
         }
     }
-    server.stop();
+    control.stop();
     if (options.pace) {
-        say(heldRate(server));
+        say(cable.heldRate());
     }
-    if (!options.linkPath.empty()) {
-        removeLink(options.linkPath, slave);
-    }
+    cable.pullOut();
     return 0;
 }
