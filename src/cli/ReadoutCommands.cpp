@@ -144,7 +144,10 @@ ReadoutArguments parseArguments(const QStringList& args, bool fiscalMemory) {
     const bool read = parsed.sub == QLatin1String("read");
     const bool print = parsed.sub == QLatin1String("print");
     const bool convert = parsed.sub == QLatin1String("convert") && !fiscalMemory;
-    if (!read && !print && !convert) {
+    if (parsed.sub.isEmpty()) {
+        fail(fiscalMemory ? QStringLiteral("falta o subcomando: read ou print")
+                          : QStringLiteral("falta o subcomando: read, print ou convert"));
+    } else if (!read && !print && !convert) {
         fail(QStringLiteral("subcomando desconhecido: %1").arg(parsed.sub));
     } else if (read && parsed.files.size() != 1) {
         fail(QStringLiteral("read precisa de um ARQUIVO"));
@@ -331,8 +334,8 @@ void addReadoutCommands(CliCommands& commands) {
              documentKindsText() + QStringLiteral(", ou all"),
          false, false, detailTape,
          [](const QStringList& args, QTextStream& err) { return checkWith(args, err, false); },
-         QStringLiteral("toolkr-cli --port COM1 --speed 115200 detail-tape read fita.txt --coo "
-                        "1-600 --docs 3,12")});
+         QStringLiteral("toolkr-cli detail-tape read fita.txt --coo 1-600 --docs 3,12 --port COM1 "
+                        "--speed 115200")});
     commands.push_back(
         {QStringLiteral("fiscal-memory"),
          QStringLiteral("read ARQUIVO [--crz INÍCIO-FIM | --dates ...] [--simplified] [--raw] | "
@@ -341,7 +344,7 @@ void addReadoutCommands(CliCommands& commands) {
                         "CRZ 0001 a 2029 quando não dito"),
          false, false, fiscalMemory,
          [](const QStringList& args, QTextStream& err) { return checkWith(args, err, true); },
-         QStringLiteral("toolkr-cli --port COM1 fiscal-memory read lmf.txt --crz 1-10")});
+         QStringLiteral("toolkr-cli fiscal-memory read lmf.txt --crz 1-10 --port COM1")});
 }
 
 }  // namespace toolkr
