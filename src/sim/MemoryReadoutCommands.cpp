@@ -28,8 +28,9 @@ constexpr int kErrorRangeOutside = 21;
 constexpr int kErrorKind = 28;
 constexpr int kErrorRangeReversed = 58;
 
-// Longer than the line's interval time-out at every speed: a burst of its own.
-constexpr std::chrono::milliseconds kBurstGap{250};
+// Several times the line's interval time-out at every speed: a burst of its own even when
+// the line's reader runs late.
+constexpr std::chrono::milliseconds kBurstGap{600};
 
 constexpr std::uint8_t kMarker = 0xFF;
 constexpr std::uint8_t kCr = 0x0D;
