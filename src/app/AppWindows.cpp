@@ -5,6 +5,9 @@
 #include "config/TfmPrgLote.h"
 #include "fiscal/DocumentWindows.h"
 #include "fiscal/MacroControls.h"
+#include "reports/TfmFiltrosMFD.h"
+#include "reports/TfmFitaDetalhe.h"
+#include "reports/TfmLMF.h"
 #include "service/TfmCadastroMFD.h"
 #include "service/TfmGravaUSR.h"
 #include "service/TfmIntervencao.h"
@@ -31,7 +34,10 @@ AppWindows::AppWindows(Session& session, TfmMain& main)
       reports_(std::make_unique<TfmRelatorios>(session, main, main)),
       fiscal_(std::make_unique<TfmFiscal>(session, &main)),
       macroControls_(std::make_unique<MacroControls>(session, *fiscal_)),
-      documents_(std::make_unique<DocumentWindows>(session, *fiscal_)) {
+      documents_(std::make_unique<DocumentWindows>(session, *fiscal_)),
+      filters_(std::make_unique<TfmFiltrosMFD>(&main)),
+      detailTape_(std::make_unique<TfmFitaDetalhe>(session, *reports_, *filters_)),
+      fiscalMemory_(std::make_unique<TfmLMF>(session)) {
     main.setWindowOpener(MainWindowButton::VisualizarCOM,
                          [this, &main] { viewer_->toggle(&main); });
     main.setAttachedWindow(viewer_.get());
@@ -39,6 +45,13 @@ AppWindows::AppWindows(Session& session, TfmMain& main)
     main.setWindowOpener(MainWindowButton::ProgLote, [this] { prgLote_->open(); });
     main.setWindowOpener(MainWindowButton::Relatorios, [this] { bringUp(*reports_); });
     main.setWindowOpener(MainWindowButton::Fiscal, [this] { bringUp(*fiscal_); });
+    reports_->setWindowOpener(ReportsWindowButton::FitaDetalhe, [this] { bringUp(*detailTape_); });
+    reports_->setWindowOpener(ReportsWindowButton::LMF,
+                              [this] { fiscalMemory_->openFrom(*reports_); });
+    fiscal_->setWindowOpener(FiscalWindowButton::LMF,
+                             [this] { fiscalMemory_->openFrom(*fiscal_); });
+    fiscalMemory_->setOnReadingEnd(
+        [this](const MfdLabels& labels) { reports_->showMfdLabels(labels); });
 
     InterventionHooks intervention;
     intervention.daylightSaving = [&main] { return main.daylightSaving(); };

@@ -13,6 +13,9 @@ class DocumentWindows;
 class MacroControls;
 class Session;
 class TfmPrgLote;
+class TfmFiltrosMFD;
+class TfmFitaDetalhe;
+class TfmLMF;
 class TfmCadastroMFD;
 class TfmGravaUSR;
 class TfmIntervencao;
@@ -24,9 +27,9 @@ class TfmVisualizacao;
 inline constexpr MainWindowButton kMainButtonsWithoutWindow[] = {
     MainWindowButton::Programacao, MainWindowButton::Cheques, MainWindowButton::Sensores};
 inline constexpr FiscalWindowButton kFiscalButtonsWithoutWindow[] = {
-    FiscalWindowButton::BarCode, FiscalWindowButton::AutenticacaoDigital, FiscalWindowButton::LMF};
-inline constexpr ReportsWindowButton kReportsButtonsWithoutWindow[] = {
-    ReportsWindowButton::LMF, ReportsWindowButton::FitaDetalhe};
+    FiscalWindowButton::BarCode, FiscalWindowButton::AutenticacaoDigital};
+// Every reports window button has its window; the list stays for the wiring test.
+inline constexpr ReportsWindowButton kReportsButtonsWithoutWindow[] = {ReportsWindowButton::Count};
 
 // Every window after the main one, created and plugged into the buttons that open them.
 // The one place where the subsystems' windows meet.
@@ -46,6 +49,9 @@ class AppWindows {
     TfmGravaUSR& taxpayer() { return *taxpayer_; }
     TfmCadastroMFD& mfdRegistration() { return *mfdRegistration_; }
     DocumentWindows& documents() { return *documents_; }
+    TfmFiltrosMFD& detailTapeFilters() { return *filters_; }
+    TfmFitaDetalhe& detailTape() { return *detailTape_; }
+    TfmLMF& fiscalMemory() { return *fiscalMemory_; }
 
   private:
     std::unique_ptr<TfmVisualizacao> viewer_;
@@ -58,6 +64,10 @@ class AppWindows {
     std::unique_ptr<TfmCadastroMFD> mfdRegistration_;
     std::unique_ptr<MacroControls> macroControls_;  // after the fiscal window: gone first
     std::unique_ptr<DocumentWindows> documents_;    // after the fiscal window: gone first
+    // The readout windows go before the windows that open them.
+    std::unique_ptr<TfmFiltrosMFD> filters_;
+    std::unique_ptr<TfmFitaDetalhe> detailTape_;
+    std::unique_ptr<TfmLMF> fiscalMemory_;
 };
 
 }  // namespace toolkr

@@ -76,6 +76,7 @@ void addBatchCommand(CliCommands& commands);
 void addServiceCommands(CliCommands& commands);
 void addTaxpayerCommands(CliCommands& commands);
 void addMfdCommands(CliCommands& commands);
+void addReadoutCommands(CliCommands& commands);
 
 CliCommands allCliCommands();
 

@@ -16,6 +16,7 @@ CliCommands allCliCommands() {
     addServiceCommands(commands);
     addTaxpayerCommands(commands);
     addMfdCommands(commands);
+    addReadoutCommands(commands);
     addBatchCommand(commands);
     return commands;
 }

@@ -178,6 +178,11 @@ int runCli(const QStringList& arguments, CliEnvironment& environment) {
     }
     Clock& clock = environment.clock != nullptr ? *environment.clock : systemClock();
     Session session(clock, messages, environment.settings, *opener);
+    if (!line->model.isEmpty()) {
+        // The model to work with until a printer is identified (a conversion needs no printer).
+        const int number = modelByName(line->model.toStdString())->number;
+        session.printer.link.printer().update([number](PrinterInfo& info) { info.model = number; });
+    }
     session.options.fp = line->fp;
     session.options.cnpj0 = line->cnpj0;
 

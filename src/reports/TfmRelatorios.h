@@ -46,6 +46,10 @@ class TfmRelatorios final : public QWidget {
     // A report, or the reading of the MFD registers on opening, holds the link.
     bool reportRunning() const { return worker_ != nullptr || busy_.running(); }
 
+    // Shows MFD labels read elsewhere: the fiscal memory window reads the pointers at the
+    // end of every reading.
+    void showMfdLabels(const MfdLabels& labels) { showLabels(labels); }
+
   signals:
     // A report's worker ended and the window shows its end: buttons enabled, labels read.
     void reportEnded(bool ok);

@@ -16,6 +16,7 @@ void installCommandFamilies(CommandRegistry& commands) {
     installNonFiscalCommands(commands);
     installCardReceiptCommands(commands);
     installTicketCommands(commands);
+    installMemoryReadoutCommands(commands);
 }
 
 }  // namespace toolkr::sim

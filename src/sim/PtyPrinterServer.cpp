@@ -10,9 +10,11 @@
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace toolkr::sim {
 
@@ -129,9 +131,25 @@ bool PtyPrinterServer::readFrame(Bytes& frame) {
 }
 
 void PtyPrinterServer::send(const Bytes& bytes) {
+    using Steady = std::chrono::steady_clock;
+    // A line carries one byte in ten bit times; the pace follows the printer's speed.
+    const double bytesPerSecond = printer_.speed() / 10.0;
+    constexpr std::size_t kPacedChunk = 64;
+    const Steady::time_point start = Steady::now();
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t put = ::write(master_, bytes.data() + done, bytes.size() - done);
+        std::size_t count = bytes.size() - done;
+        if (pace_) {
+            count = std::min(count, kPacedChunk);
+            const auto due =
+                start + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(
+                            static_cast<double>(done) / bytesPerSecond));
+            std::this_thread::sleep_until(due);
+            if (stopping_) {
+                return;
+            }
+        }
+        const ssize_t put = ::write(master_, bytes.data() + done, count);
         if (put > 0) {
             done += static_cast<std::size_t>(put);
         } else if (put < 0 && errno == EAGAIN) {
@@ -144,6 +162,15 @@ void PtyPrinterServer::send(const Bytes& bytes) {
         } else {
             return;
         }
+    }
+    if (pace_) {
+        const auto end =
+            start + std::chrono::duration_cast<Steady::duration>(
+                        std::chrono::duration<double>(static_cast<double>(done) / bytesPerSecond));
+        std::this_thread::sleep_until(end);  // the last chunk's own line time
+        pacedBytes_ += done;
+        pacedMicroseconds_ +=
+            std::chrono::duration_cast<std::chrono::microseconds>(Steady::now() - start).count();
     }
 }
 

@@ -3,6 +3,8 @@
 #include "sim/Answer.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -41,6 +43,16 @@ class PtyPrinterServer {
     // Stops answering (the pseudo-terminal stays until destruction).
     void stop();
 
+    // Before start(): sends no faster than a serial line at the printer's speed carries,
+    // speed/10 bytes per second measured on the monotonic clock (a pseudo-terminal itself
+    // carries bytes at any speed).
+    void setPace(bool pace) { pace_ = pace; }
+    // With the pace on: the bytes sent and the real time the sending took, for the rate held.
+    std::uint64_t pacedBytes() const { return pacedBytes_; }
+    std::chrono::microseconds pacedTime() const {
+        return std::chrono::microseconds(pacedMicroseconds_.load());
+    }
+
     const std::string& slavePath() const { return slavePath_; }
     // The speed the tool set on the line, in bit/s (0 when it is none the printer knows).
     int lineSpeed() const;
@@ -62,6 +74,9 @@ class PtyPrinterServer {
     std::string slavePath_;
     std::thread thread_;
     std::atomic<bool> stopping_{false};
+    bool pace_ = false;
+    std::atomic<std::uint64_t> pacedBytes_{0};
+    std::atomic<std::int64_t> pacedMicroseconds_{0};
 };
 
 }  // namespace toolkr::sim

@@ -6,6 +6,7 @@
 #include "protocol/FrameCodec.h"
 #include "sim/CommandFamilies.h"
 #include "sim/CommandRegistry.h"
+#include "sim/MemoryReadout.h"
 #include "sim/PrinterStatusBits.h"
 #include "sim/SimState.h"
 #include "sim/TaxpayerRecord.h"
@@ -178,6 +179,9 @@ Bytes closeReport(SimState& state, const Request& request) {
 Bytes memoryRead(SimState& state, const Request& request) {
     if (request.paramText() == "0020000000") {
         return mfdSerialRead(state, request);
+    }
+    if (isDetailTapeReadout(request)) {
+        return detailTapeReadout(state, request);
     }
     if (request.paramText() != "0010002") {
         return fsAnswer(request.code, kErrorParameter);

@@ -83,6 +83,12 @@ Reply SimPrinter::receive(std::span<const std::uint8_t> frame, int lineSpeed) {
             reply = hostile_->spoil(answer(request));
         } else {
             reply = shape(answer(request));
+            for (SimState::LaterPiece& later : state_.takeLaterPieces()) {
+                reply.pieces.push_back({later.delay, std::move(later.bytes)});
+            }
+            if (!reply.pieces.empty()) {
+                reply.note.clear();
+            }
         }
     }
     return reply;

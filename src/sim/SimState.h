@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "sim/CardReceipts.h"
 #include "sim/FiscalDocument.h"
+#include "sim/MfdContents.h"
 #include "sim/PrinterStatusBits.h"
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace toolkr::sim {
@@ -130,6 +132,22 @@ class SimState {
     // The last fiscal coupon's payments and the card receipts linked to them.
     CardReceiptLedger& cardReceipts() { return cardReceipts_; }
     const CardReceiptLedger& cardReceipts() const { return cardReceipts_; }
+    // The detail-tape memory's documents and the reductions they include.
+    MfdContents& mfd() { return mfd_; }
+    const MfdContents& mfd() const { return mfd_; }
+
+    // More of the answer to the command being handled, each after its pause: a handler that
+    // answers in several bursts (a readout) or late (a print) queues them here.
+    struct LaterPiece {
+        std::chrono::milliseconds delay{0};
+        std::vector<std::uint8_t> bytes;
+    };
+    void answerLater(std::chrono::milliseconds delay, std::vector<std::uint8_t> bytes) {
+        laterPieces_.push_back({delay, std::move(bytes)});
+    }
+    std::vector<LaterPiece> takeLaterPieces() { return std::exchange(laterPieces_, {}); }
+
+    std::chrono::milliseconds printDuration() const { return printDuration_; }
 
   private:
     static constexpr std::int64_t kNotPrinting = std::numeric_limits<std::int64_t>::min();
@@ -157,6 +175,8 @@ class SimState {
     FiscalDocument fiscalDocument_;
     CardReceiptLedger cardReceipts_;
     std::string ticketOriginState_;
+    MfdContents mfd_;
+    std::vector<LaterPiece> laterPieces_;
 };
 
 // One MFD registration record of 32 bytes: the identification (20 characters), the user

@@ -100,6 +100,17 @@ std::optional<std::string> ChildProcess::readLine(int timeoutMs) {
     }
 }
 
+bool ChildProcess::waitForErrorText(const std::string& text, int timeoutMs) {
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+    while (errors_.find(text) == std::string::npos) {
+        if (!started() || msLeft(deadline) == 0) {
+            return false;
+        }
+        collect(std::min(msLeft(deadline), 50));
+    }
+    return true;
+}
+
 void ChildProcess::signal(int number) {
     if (started() && !ended_) {
         ::kill(pid_, number);

@@ -22,6 +22,8 @@ class ChildProcess {
     // The next line of standard output without its line end; nothing when no whole line
     // came within `timeoutMs` or the output ended.
     std::optional<std::string> readLine(int timeoutMs);
+    // Waits up to `timeoutMs` until the standard error holds `text`: false when it did not.
+    bool waitForErrorText(const std::string& text, int timeoutMs);
     void signal(int number);
     // Waits up to `timeoutMs` for the child to end: its exit code, or -1 when it did not
     // end in time or ended by a signal.

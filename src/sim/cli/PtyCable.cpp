@@ -58,6 +58,7 @@ bool PtyCable::plugInLocked(QString& problem) {
     if (log_) {
         server->setLog(log_);
     }
+    server->setPace(pace_);
     std::string error;
     if (!server->start(error)) {
         problem = QString::fromStdString(error);
@@ -81,6 +82,21 @@ void PtyCable::pullOut() {
         removeLink(linkPath_, slavePath_);
     }
     server_.reset();  // closes the terminal: the tool's side sees the line gone
+}
+
+QString PtyCable::heldRate() const {
+    // Asked from the server's own log too: never wait for a cable being pulled out, which
+    // waits for that server.
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (!lock || !server_) {
+        return QStringLiteral("toolkr-sim: sem ritmo medido (cabo desconectado)");
+    }
+    const double seconds = static_cast<double>(server_->pacedTime().count()) / 1e6;
+    const double rate = seconds > 0 ? static_cast<double>(server_->pacedBytes()) / seconds : 0.0;
+    return QStringLiteral("toolkr-sim: ritmo mantido %1 bytes/s (%2 bytes em %3 s)")
+        .arg(rate, 0, 'f', 0)
+        .arg(server_->pacedBytes())
+        .arg(seconds, 0, 'f', 2);
 }
 
 std::string PtyCable::slavePath() const {

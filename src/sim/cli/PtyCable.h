@@ -25,6 +25,10 @@ class PtyCable final : public SimCable {
     // Unplugs for good (at the end of the program).
     void pullOut();
     std::string slavePath() const;
+    // Before plugIn(): every terminal of this cable carries speed/10 bytes per second.
+    void setPace(bool pace) { pace_ = pace; }
+    // The rate the paced line held while the current terminal is plugged in: "N bytes/s".
+    QString heldRate() const;
 
     bool unplug(QString& problem) override;
     bool replug(QString& problem) override;
@@ -38,6 +42,7 @@ class PtyCable final : public SimCable {
     mutable std::mutex mutex_;
     std::unique_ptr<PtyPrinterServer> server_;
     std::string slavePath_;
+    bool pace_ = false;
 };
 
 }  // namespace toolkr::sim

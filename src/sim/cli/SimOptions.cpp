@@ -9,6 +9,8 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include <cstdio>
+
 namespace toolkr::sim {
 
 namespace {
@@ -101,6 +103,13 @@ QString simUsage() {
                "  --new-mfd           MFD nova, ainda não cadastrada (\"MFD não iniciada\")\n"
                "  --mfd-serial SERIE  número de série da MFD, 20 dígitos\n"
                "  --no-mfd-serial     não responde à leitura do número de série da MFD\n"
+               "  --mfd-docs N        a MFD com N documentos de cada tipo, em N dias, cada\n"
+               "                      dia fechado por uma Redução Z (padrão: 3 dias)\n"
+               "  --split-marker      nas leituras da MFD e da MF, envia 0xFF e CR do fim\n"
+               "                      em rajadas separadas\n"
+               "  --readout-gap BYTES:MS  nas leituras, pausa MS após cada BYTES bytes\n"
+               "  --pace              envia no ritmo de uma linha serial (velocidade/10 bytes\n"
+               "                      por segundo) e informa o ritmo mantido\n"
                "  --hostile SEMENTE   responde mal de propósito (bytes ao acaso, respostas\n"
                "                      cortadas, de outro comando, atrasadas, sem fim); a mesma\n"
                "                      SEMENTE repete as mesmas respostas\n"
@@ -147,11 +156,17 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
     const QCommandLineOption hostile(QStringLiteral("hostile"), {}, QStringLiteral("SEMENTE"));
     const QCommandLineOption control(QStringLiteral("control"), {}, QStringLiteral("CAMINHO"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({model,       speed,       link,      firmware,    mit,
-                       log,         silent,      slow,      split,       splitGap,
-                       printTime,   error,       reg,       status,      hostile,
-                       control,     clockOffset, clockText, noUser,      userPassword,
-                       mfdPassword, newMfd,      mfdSerial, noMfdSerial, help});
+    const QCommandLineOption mfdDocs(QStringLiteral("mfd-docs"), {}, QStringLiteral("N"));
+    const QCommandLineOption splitMarker(QStringLiteral("split-marker"));
+    const QCommandLineOption pace(QStringLiteral("pace"));
+    const QCommandLineOption readoutGap(QStringLiteral("readout-gap"), {},
+                                        QStringLiteral("BYTES:MS"));
+    parser.addOptions({model,       speed,       link,        firmware,    mit,
+                       log,         silent,      slow,        split,       splitGap,
+                       printTime,   error,       reg,         status,      hostile,
+                       control,     clockOffset, clockText,   noUser,      userPassword,
+                       mfdPassword, newMfd,      mfdSerial,   noMfdSerial, mfdDocs,
+                       splitMarker, readoutGap,  pace,        help});
 
     ParsedSimOptions parsed;
     SimOptions& o = parsed.options;
@@ -213,6 +228,28 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
                 return parsed;
             }
         }
+    }
+    if (parser.isSet(mfdDocs)) {
+        o.mfdDocs = wholeNumber(parser.value(mfdDocs));
+        if (o.mfdDocs < 1) {
+            parsed.error = QStringLiteral("--mfd-docs espera um número de documentos: %1")
+                               .arg(parser.value(mfdDocs));
+            return parsed;
+        }
+    }
+    o.splitMarker = parser.isSet(splitMarker);
+    o.pace = parser.isSet(pace);
+    if (parser.isSet(readoutGap)) {
+        const QStringList parts = parser.value(readoutGap).split(QLatin1Char(':'));
+        const int bytes = parts.size() == 2 ? wholeNumber(parts[0]) : -1;
+        const int ms = parts.size() == 2 ? wholeNumber(parts[1]) : -1;
+        if (bytes < 1 || ms < 0) {
+            parsed.error = QStringLiteral("--readout-gap espera BYTES:MS (ex.: 4096:200): %1")
+                               .arg(parser.value(readoutGap));
+            return parsed;
+        }
+        o.readoutGapBytes = bytes;
+        o.readoutGapMs = ms;
     }
     for (const QString& text : parser.values(error)) {
         std::pair<CommandKey, int> failure;
@@ -353,6 +390,28 @@ void applySimOptions(const SimOptions& options, SimPrinter& printer) {
         state.setMfdSerialAnswered(!options.noMfdSerial);
     });
     printer.setHostile(options.hostileSeed);
+    printer.update([&options](SimState& state) {
+        if (options.mfdDocs > 0) {
+            state.mfd().prefill(options.mfdDocs);
+            // The memory's size (104) holds what is stored (the high pointer, 106) twice over.
+            const std::uint64_t used = state.mfd().storedBytes();
+            std::uint64_t size = 8U << 20;
+            while (size < 2 * used) {
+                size *= 2;
+            }
+            char hex[24];
+            std::snprintf(hex, sizeof hex, "%08llX", static_cast<unsigned long long>(size));
+            state.setRegister(104, hex);
+            std::snprintf(hex, sizeof hex, "%08llX", static_cast<unsigned long long>(used));
+            state.setRegister(106, hex);
+            std::snprintf(hex, sizeof hex, "%05llu",
+                          static_cast<unsigned long long>((size - used) * 10000 / size));
+            state.setRegister(103, hex);
+        }
+        state.mfd().shape() = {static_cast<std::size_t>(options.readoutGapBytes),
+                               std::chrono::milliseconds(options.readoutGapMs),
+                               options.splitMarker};
+    });
 }
 
 }  // namespace toolkr::sim

@@ -43,6 +43,11 @@ struct SimOptions {
     std::optional<std::uint32_t> hostileSeed;  // --hostile SEED
     std::string controlPath;                   // --control PATH, "-" for stdin
     bool help = false;
+    int mfdDocs = 0;  // documents of each kind pre-filled in the MFD; 0: a fresh printer's
+    bool splitMarker = false;
+    bool pace = false;
+    int readoutGapBytes = 0;
+    int readoutGapMs = 0;
 };
 
 struct ParsedSimOptions {

@@ -83,7 +83,22 @@ int main(int argc, char** argv) {
 
     SimPrinter printer(options.model->number);
     applySimOptions(options, printer);
-    PtyCable cable(printer, options.linkPath, options.log ? LineLog(logLine) : LineLog());
+    // With --pace and --log every answer sent is followed by the rate held so far.
+    PtyCable* paced = nullptr;
+    LineLog log;
+    if (options.log) {
+        log = [&paced](const LineEvent& event) {
+            logLine(event);
+            if (paced != nullptr && event.kind == LineEvent::Sent) {
+                say(paced->heldRate());
+            }
+        };
+    }
+    PtyCable cable(printer, options.linkPath, log);
+    cable.setPace(options.pace);
+    if (options.pace) {
+        paced = &cable;
+    }
     QString plugProblem;
     if (!cable.plugIn(plugProblem)) {
         say(QStringLiteral("toolkr-sim: %1").arg(plugProblem));
@@ -153,6 +168,9 @@ int main(int argc, char** argv) {
         }
     }
     control.stop();
+    if (options.pace) {
+        say(cable.heldRate());
+    }
     cable.pullOut();
     return 0;
 }
