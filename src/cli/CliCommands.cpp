@@ -17,6 +17,7 @@ CliCommands allCliCommands() {
     addTaxpayerCommands(commands);
     addMfdCommands(commands);
     addReadoutCommands(commands);
+    addConfigCommands(commands);
     addBatchCommand(commands);
     return commands;
 }
