@@ -15,6 +15,7 @@
 #include "service/TaxpayerNumbers.h"
 #include "service/UsrFile.h"
 #include "session/Session.h"
+#include "session/SupportContacts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -200,8 +201,8 @@ int save(CliContext& cli, const MfdArguments& a) {
         return ExitRefused;
     }
     cli.out << "Arquivo gravado: " << a.file << '\n'
-            << "Envie o arquivo ao suporte KORVEN de MFD (suporte.mfd@korven.com.br) para "
-               "receber a senha.\n";
+            << "Envie o arquivo ao suporte KORVEN de MFD (" << kMfdSupportEmail
+            << ") para receber a senha.\n";
     cli.data.insert(QStringLiteral("file"), a.file);
     return ExitOk;
 }

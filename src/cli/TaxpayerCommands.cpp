@@ -15,6 +15,7 @@
 #include "service/TaxpayerRecording.h"
 #include "service/UsrFile.h"
 #include "session/Session.h"
+#include "session/SupportContacts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -258,8 +259,8 @@ int writeFile(CliContext& cli, const QString& path, const QByteArray& bytes) {
         return ExitRefused;
     }
     cli.out << "Arquivo gravado: " << path << '\n'
-            << "Envie o arquivo ao suporte KORVEN de MFD (suporte.mfd@korven.com.br) para "
-               "receber a senha.\n";
+            << "Envie o arquivo ao suporte KORVEN de MFD (" << kMfdSupportEmail
+            << ") para receber a senha.\n";
     cli.data.insert(QStringLiteral("file"), path);
     return ExitOk;
 }

@@ -9,6 +9,7 @@
 #include "service/TaxpayerForm.h"
 #include "service/TaxpayerNumbers.h"
 #include "session/Session.h"
+#include "session/SupportContacts.h"
 #include "ui/WindowOwner.h"
 #include "ui_TfmCadastroMFD.h"
 
@@ -215,9 +216,8 @@ void TfmCadastroMFD::save() {
         return;
     }
     messages.notice(QStringLiteral("Arquivo gravado: %1\r\n\r\nEnvie este arquivo ao suporte "
-                                   "KORVEN de MFD (suporte.mfd@korven.com.br) para receber a "
-                                   "senha de cadastro.")
-                        .arg(*path));
+                                   "KORVEN de MFD (%2) para receber a senha de cadastro.")
+                        .arg(*path, QString::fromLatin1(kMfdSupportEmail)));
     goToStep(1);
 }
 

@@ -10,6 +10,7 @@
 #include "service/TaxpayerNumbers.h"
 #include "service/TaxpayerRecording.h"
 #include "session/Session.h"
+#include "session/SupportContacts.h"
 #include "ui/WindowOwner.h"
 #include "ui_TfmGravaUSR.h"
 
@@ -414,9 +415,8 @@ void TfmGravaUSR::save() {
         return;
     }
     messages.notice(QStringLiteral("Arquivo gravado: %1\r\n\r\nEnvie este arquivo ao suporte "
-                                   "KORVEN de MFD (suporte.mfd@korven.com.br) para receber a "
-                                   "senha de gravação.")
-                        .arg(*path));
+                                   "KORVEN de MFD (%2) para receber a senha de gravação.")
+                        .arg(*path, QString::fromLatin1(kMfdSupportEmail)));
     goToStep(1);
 }
 
