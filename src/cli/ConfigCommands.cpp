@@ -133,10 +133,9 @@ int show(CliContext& cli, const QString& path) {
     for (const QString& line : address.split(QStringLiteral("\r\n"))) {
         cli.out << "  " << line << '\n';
     }
-    cli.data.insert(QStringLiteral("header"),
-                    QJsonObject{{QStringLiteral("companyName"), company},
-                                {QStringLiteral("tradeName"), trade},
-                                {QStringLiteral("address"), address}});
+    cli.data.insert(QStringLiteral("header"), QJsonObject{{QStringLiteral("companyName"), company},
+                                                          {QStringLiteral("tradeName"), trade},
+                                                          {QStringLiteral("address"), address}});
 
     const QString ecf = QString::fromLatin1(record->ecfNumber);
     const QString family = modelFamilyCaption(record->modelFamily);

@@ -51,7 +51,8 @@ QString two(int number) {
 }
 
 QString shown(const QByteArray& bytes, int offset, int length) {
-    return fromCp1252(std::string_view(bytes.constData() + offset, static_cast<std::size_t>(length)));
+    return fromCp1252(
+        std::string_view(bytes.constData() + offset, static_cast<std::size_t>(length)));
 }
 
 std::string raw(const QByteArray& bytes, int offset, int length) {
@@ -81,8 +82,7 @@ constexpr OptionFlag kFlags[] = {
     {"Configurações 2, Descrição em 1 linha", kOneLine, &ConfigRecord::oneLineDescription},
     {"Configurações 2, Imprime zeros não signif. na Qtde", kQuantityZeros,
      &ConfigRecord::quantityZeros},
-    {"Configurações 2, Imprime 3º zero não signif. no Valor", kValueZero,
-     &ConfigRecord::valueZero},
+    {"Configurações 2, Imprime 3º zero não signif. no Valor", kValueZero, &ConfigRecord::valueZero},
     {"Configurações 2, Impressão antecipada do clichê", kEarlyHeader, &ConfigRecord::earlyHeader},
     {"Configurações 2, Guilhotina habilitada", kGuillotine, &ConfigRecord::guillotine},
 };
@@ -108,8 +108,7 @@ struct TextField {
 constexpr TextField kTexts[] = {
     {"Configurações 1, Nome do Programa Aplicativo", kApplication, kApplicationLength,
      &ConfigRecord::applicationName},
-    {"Configurações 1, Nome singular", kCurrency, kCurrencyLength,
-     &ConfigRecord::currencySingular},
+    {"Configurações 1, Nome singular", kCurrency, kCurrencyLength, &ConfigRecord::currencySingular},
     {"Configurações 1, Nome plural", kCurrency + kCurrencyLength, kCurrencyLength,
      &ConfigRecord::currencyPlural},
     {"Configurações 1, Fração singular", kCurrency + 2 * kCurrencyLength, kCurrencyLength,
@@ -159,13 +158,14 @@ QByteArray blankLayout() {
 
 // Writes `text` padded with spaces into `length` bytes at `offset`; a problem naming
 // `where` when it does not fit or has no Windows-1252 byte.
-bool putText(QByteArray& bytes, int offset, int length, const QString& text,
-             const QString& where, QString& problem) {
+bool putText(QByteArray& bytes, int offset, int length, const QString& text, const QString& where,
+             QString& problem) {
     const std::optional<std::string> encoded = toCp1252(text);
     if (!encoded) {
         const std::optional<QChar> bad = firstUnencodable(text);
-        problem = QStringLiteral("%1: o caractere \"%2\" não existe na página de código "
-                                 "Windows-1252")
+        problem = QStringLiteral(
+                      "%1: o caractere \"%2\" não existe na página de código "
+                      "Windows-1252")
                       .arg(where, bad ? QString(*bad) : QString());
         return false;
     }
@@ -234,8 +234,9 @@ bool isFixedTotalizerName(int number) {
 ConfigReadResult decodeConfigRecord(const QByteArray& bytes) {
     ConfigReadResult result;
     if (bytes.size() != kConfigRecordSize) {
-        result.problem = kInvalid + QStringLiteral("o arquivo tem %1 bytes; um arquivo de "
-                                                   "configuração tem %2")
+        result.problem = kInvalid + QStringLiteral(
+                                        "o arquivo tem %1 bytes; um arquivo de "
+                                        "configuração tem %2")
                                         .arg(bytes.size())
                                         .arg(kConfigRecordSize);
         return result;
@@ -255,9 +256,9 @@ ConfigReadResult decodeConfigRecord(const QByteArray& bytes) {
         }
         const std::string rate = raw(bytes, at + 1, 4);
         if (rate != "////" && !allDigits(rate)) {
-            result.problem = fieldProblem(taxLine(k + 1) + QStringLiteral(", campo alíquota"),
-                                          at + 1, shown(bytes, at + 1, 4),
-                                          QStringLiteral("quatro dígitos ou ////"));
+            result.problem =
+                fieldProblem(taxLine(k + 1) + QStringLiteral(", campo alíquota"), at + 1,
+                             shown(bytes, at + 1, 4), QStringLiteral("quatro dígitos ou ////"));
             return result;
         }
         record.taxRates[static_cast<std::size_t>(k)] = {type, rate};
@@ -289,9 +290,9 @@ ConfigReadResult decodeConfigRecord(const QByteArray& bytes) {
     }
     for (const TwoDigitField& field : kTwoDigits) {
         if (!allDigits(raw(bytes, field.offset, 2))) {
-            result.problem = fieldProblem(caption(field.caption), field.offset,
-                                          shown(bytes, field.offset, 2),
-                                          QStringLiteral("dois dígitos"));
+            result.problem =
+                fieldProblem(caption(field.caption), field.offset, shown(bytes, field.offset, 2),
+                             QStringLiteral("dois dígitos"));
             return result;
         }
         record.*field.field = shown(bytes, field.offset, 2);
@@ -304,9 +305,9 @@ ConfigReadResult decodeConfigRecord(const QByteArray& bytes) {
     }
     record.ecfNumber = raw(bytes, kConfigEcfOffset, 3);
     if (!allDigits(record.ecfNumber)) {
-        result.problem = fieldProblem(QStringLiteral("Número do ECF"), kConfigEcfOffset,
-                                      shown(bytes, kConfigEcfOffset, 3),
-                                      QStringLiteral("três dígitos"));
+        result.problem =
+            fieldProblem(QStringLiteral("Número do ECF"), kConfigEcfOffset,
+                         shown(bytes, kConfigEcfOffset, 3), QStringLiteral("três dígitos"));
         return result;
     }
     result.record = std::move(record);
@@ -314,8 +315,7 @@ ConfigReadResult decodeConfigRecord(const QByteArray& bytes) {
 }
 
 std::optional<QByteArray> encodeConfigRecord(const ConfigRecord& record, QString& problem) {
-    QByteArray bytes =
-        record.source.size() == kConfigRecordSize ? record.source : blankLayout();
+    QByteArray bytes = record.source.size() == kConfigRecordSize ? record.source : blankLayout();
     if (record.source.size() != kConfigRecordSize) {
         bytes.replace(kReserved, kApplicationLength, QByteArray(kApplicationLength, ' '));
     }
@@ -352,8 +352,8 @@ std::optional<QByteArray> encodeConfigRecord(const ConfigRecord& record, QString
                      paymentLine(k + 1) + QStringLiteral(", campo nome"), problem) ||
             !putText(bytes, kReports + k * kNameEntry, kNameLength, record.reportNames[entry],
                      reportLine(k + 1), problem) ||
-            !putText(bytes, kTotalizers + k * kNameEntry, kNameLength,
-                     record.totalizerNames[entry], totalizerLine(k + 1), problem)) {
+            !putText(bytes, kTotalizers + k * kNameEntry, kNameLength, record.totalizerNames[entry],
+                     totalizerLine(k + 1), problem)) {
             return std::nullopt;
         }
     }

@@ -5,6 +5,7 @@
 #include "support/RecordingMessages.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -41,11 +42,12 @@ TEST_F(ConfigCli, ShowPrintsTheFileWithoutAPrinter) {
     ASSERT_EQ(run({"config", "show", write("loja.c2k", fixtureFile())}), 0)
         << messages.errors().join('\n').toStdString() << err.toStdString();
     const QStringList lines = out.split('\n');
-    EXPECT_EQ(lines.mid(0, 4), (QStringList{"Alíquotas", "  Alíq.         %    ISS",
-                                            "     01  18,00%        S", "     02  05,00%        S"}));
+    EXPECT_EQ(lines.mid(0, 4),
+              (QStringList{"Alíquotas", "  Alíq.         %    ISS", "     01  18,00%        S",
+                           "     02  05,00%        S"}));
     EXPECT_TRUE(lines.contains(" FP07    PIX" + QString(26, ' ') + "V")) << out.toStdString();
     EXPECT_TRUE(lines.contains("1a. FP Vinc: 07"));
-    EXPECT_TRUE(lines.contains("   RG02     Sangria RG  "));
+    EXPECT_TRUE(lines.contains("   RG02     Sangria RG"));
     EXPECT_TRUE(lines.contains("Separação entre documentos: 03"));
     EXPECT_TRUE(lines.contains("Tipo de corte: 2"));
     EXPECT_TRUE(lines.contains("Nome Fantasia: PÃO DE OURO"));

@@ -77,13 +77,16 @@ TEST(ConfigRecord, RefusesMalformedFilesNamingLineFieldAndByte) {
     };
     const Case cases[] = {
         {22, "X", "Alíquotas, linha 02, campo tipo (byte 22): \"X\", esperado S ou N"},
-        {17, "18//", "Alíquotas, linha 01, campo alíquota (byte 17): \"18//\", esperado quatro "
-                     "dígitos ou ////"},
+        {17, "18//",
+         "Alíquotas, linha 01, campo alíquota (byte 17): \"18//\", esperado quatro "
+         "dígitos ou ////"},
         {215, "X", "Formas de Pagamento, linha FP07, campo V/N (byte 215): \"X\", esperado V ou N"},
-        {1292, "1a", "Configurações 2, Separação entre documentos (byte 1292): \"1a\", esperado "
-                     "dois dígitos"},
-        {1295, " 5", "Configurações 2, Linhas acionamento guilhotina (byte 1295): \" 5\", "
-                     "esperado dois dígitos"},
+        {1292, "1a",
+         "Configurações 2, Separação entre documentos (byte 1292): \"1a\", esperado "
+         "dois dígitos"},
+        {1295, " 5",
+         "Configurações 2, Linhas acionamento guilhotina (byte 1295): \" 5\", "
+         "esperado dois dígitos"},
         {1288, "2", "Configurações 2, Descrição em 1 linha (byte 1288): \"2\", esperado 0 ou 1"},
         {1294, "S", "Configurações 2, Guilhotina habilitada (byte 1294): \"S\", esperado 0 ou 1"},
         {1297, "3", "Configurações 2, Tipo de corte (byte 1297): \"3\", esperado 0, 1 ou 2"},
@@ -94,7 +97,8 @@ TEST(ConfigRecord, RefusesMalformedFilesNamingLineFieldAndByte) {
         put(file, c.offset, c.bytes);
         const ConfigReadResult read = decodeConfigRecord(file);
         EXPECT_FALSE(read.record) << c.expected.toStdString();
-        EXPECT_EQ(read.problem, QStringLiteral("Arquivo de configuração inválido!\r\n") + c.expected);
+        EXPECT_EQ(read.problem,
+                  QStringLiteral("Arquivo de configuração inválido!\r\n") + c.expected);
     }
 }
 
@@ -149,27 +153,22 @@ TEST(ConfigRecord, SavingRefusesWhatTheFieldCannotHold) {
         {"address over 140 bytes with its CR LF",
          [](ConfigRecord& r) { r.address = QString(70, 'A') + "\r\n" + QString(69, 'B'); },
          "Editor de Clichê, Endereço/Tel: 141 bytes; o campo tem 140"},
-        {"company name over 60",
-         [](ConfigRecord& r) { r.companyName = QString(61, 'A'); },
+        {"company name over 60", [](ConfigRecord& r) { r.companyName = QString(61, 'A'); },
          "Editor de Clichê, Razão Social: 61 bytes; o campo tem 60"},
         {"a name out of Windows-1252",
          [](ConfigRecord& r) { r.paymentMethods[2].name = QString::fromUtf8("Cartão ✓"); },
          "Formas de Pagamento, linha FP03, campo nome: o caractere \"✓\" não existe na página "
          "de código Windows-1252"},
-        {"report name over 15",
-         [](ConfigRecord& r) { r.reportNames[4] = QString(16, 'R'); },
+        {"report name over 15", [](ConfigRecord& r) { r.reportNames[4] = QString(16, 'R'); },
          "Relatório Gerencial, linha RG05: 16 bytes; o campo tem 15"},
-        {"an empty two-digit field",
-         [](ConfigRecord& r) { r.guillotineLines.clear(); },
+        {"an empty two-digit field", [](ConfigRecord& r) { r.guillotineLines.clear(); },
          "Configurações 2, Linhas acionamento guilhotina: \"\", esperado dois dígitos"},
         {"three digits in a two-digit field",
          [](ConfigRecord& r) { r.linesBetweenDocuments = "123"; },
          "Configurações 2, Separação entre documentos: \"123\", esperado dois dígitos"},
-        {"a half-typed rate",
-         [](ConfigRecord& r) { r.taxRates[3].rate = "18"; },
+        {"a half-typed rate", [](ConfigRecord& r) { r.taxRates[3].rate = "18"; },
          "Alíquotas, linha 04, campo alíquota: \"18\", esperado quatro dígitos ou ////"},
-        {"ECF number of two digits",
-         [](ConfigRecord& r) { r.ecfNumber = "01"; },
+        {"ECF number of two digits", [](ConfigRecord& r) { r.ecfNumber = "01"; },
          "Número do ECF: \"01\", esperado três dígitos"},
     };
     for (const Case& c : cases) {
