@@ -64,6 +64,7 @@ void addPrinterTableCommands(CliCommands& commands);
 void addReportCommands(CliCommands& commands);
 void addCouponCommands(CliCommands& commands);
 void addMacroCommands(CliCommands& commands);
+void addOptionCommands(CliCommands& commands);
 void addBatchCommand(CliCommands& commands);
 
 CliCommands allCliCommands();

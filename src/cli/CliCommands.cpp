@@ -10,6 +10,7 @@ CliCommands allCliCommands() {
     addReportCommands(commands);
     addCouponCommands(commands);
     addMacroCommands(commands);
+    addOptionCommands(commands);
     addBatchCommand(commands);
     return commands;
 }

@@ -10,6 +10,7 @@ void installCommandFamilies(CommandRegistry& commands) {
     installTableCommands(commands);
     installReportsWindowCommands(commands);
     installFiscalCommands(commands);
+    installOptionCommands(commands);
 }
 
 }  // namespace toolkr::sim

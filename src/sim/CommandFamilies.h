@@ -21,5 +21,7 @@ void installTableCommands(CommandRegistry& commands);     // FS 'C' 202..205, FS
 // FS 'F' 234 Z reduction, FS 'F' 230..232 management report, FS 'R' 201 registration list
 void installReportsWindowCommands(CommandRegistry& commands);
 void installFiscalCommands(CommandRegistry& commands);  // the fiscal coupon's steps
+// FS 'C' and FS 'M' options and texts (header, decimals), ESC 190 emulation
+void installOptionCommands(CommandRegistry& commands);
 
 }  // namespace toolkr::sim

@@ -66,6 +66,11 @@ class SimState {
     bool clockInoperative() const { return clockInoperative_; }
     void setClockInoperative(bool broken);
 
+    // The code ESC 190 (the emulation change) refuses with, as ":E" and two digits; 0 when it
+    // accepts.
+    int emulationRefusal() const { return emulationRefusal_; }
+    void setEmulationRefusal(int code) { emulationRefusal_ = code; }
+
     // Difference between the printer's clock and the PC's, in seconds.
     std::chrono::seconds clockOffset() const { return clockOffset_; }
     void setClockOffset(std::chrono::seconds offset) { clockOffset_ = offset; }
@@ -102,6 +107,7 @@ class SimState {
     int pendingSpeed_ = 0;
     bool powered_ = true;
     bool clockInoperative_ = false;
+    int emulationRefusal_ = 0;
     std::chrono::seconds clockOffset_{0};
     std::string mfdSerial_;
     std::vector<std::string> mfdRegistrations_;
