@@ -2,7 +2,12 @@
 
 #include "config/TableGrid.h"
 #include "config/TableOperations.h"
+#include "config/tabs/ClicheTab.h"
+#include "config/tabs/Config1Tab.h"
+#include "config/tabs/Config2Tab.h"
+#include "config/tabs/OperatorTab.h"
 #include "link/CmdKR11.h"
+#include "link/LinkTurn.h"
 #include "platform/Messages.h"
 #include "session/Session.h"
 #include "ui/WindowOwner.h"
@@ -12,6 +17,7 @@
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QTabBar>
+#include <QVBoxLayout>
 
 namespace toolkr {
 
@@ -43,6 +49,7 @@ TfmPrgLote::TfmPrgLote(Session& session, QWidget* opener)
     readButtons_ = {ui_->btLerAliq, ui_->btLerFP, ui_->btLerRG, ui_->btLerCNFNV};
     setUpGrids();
     connectButtons();
+    installOptionTabs();
 }
 
 TfmPrgLote::~TfmPrgLote() = default;
@@ -115,6 +122,35 @@ void TfmPrgLote::connectButtons() {
     connect(ui_->pcPrgLote, &QTabWidget::currentChanged, this, &TfmPrgLote::tabShown);
 }
 
+void TfmPrgLote::installOptionTabs() {
+    const auto place = [](QWidget* page, QWidget* tab) {
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(tab);
+    };
+    config1_ = new Config1Tab(session_, ui_->tsConfig1);
+    place(ui_->tsConfig1, config1_);
+    config2_ = new Config2Tab(session_, ui_->tsConfig2);
+    place(ui_->tsConfig2, config2_);
+    cliche_ = new ClicheTab(
+        session_, ui_->tsCliche, *this, [this] { return cnpj_; }, ui_->btSair);
+    place(ui_->tsCliche, cliche_);
+    operator_ = new OperatorTab(session_, ui_->tsOperador);
+    place(ui_->tsOperador, operator_);
+
+    addReadButton(config1_->readButton());
+    addReadButton(config2_->readButton());
+    addReadButton(operator_->readButton());
+    addReadAllStep([this] { return config1_->readFromPrinter(); });
+    addReadAllStep([this] { return config2_->readFromPrinter(); });
+    addReadAllStep([this] { return cliche_->readFromPrinter(); });
+    addReadAllStep([this] { return operator_->readFromPrinter(); });
+    addClearAllStep([this] { config1_->clear(); });
+    addClearAllStep([this] { config2_->setDefaults(); });
+    addClearAllStep([this] { cliche_->clear(false); });
+    addClearAllStep([this] { operator_->clear(); });
+}
+
 // --- showing and hiding
 
 void TfmPrgLote::open() {
@@ -127,7 +163,14 @@ void TfmPrgLote::open() {
     ui_->mePrimFPVinc->setEnabled(session_.options.fp);
     ui_->btEnviarPrimFPVinc->setEnabled(session_.options.fp);
     if (session_.printer.link.printer().connected()) {
-        cnpj_ = CmdKR11::ReadRegister(session_.printer.link, "090");
+        if (const std::optional<LinkTurn> turn = session_.printer.link.turnOrTell()) {
+            cnpj_ = CmdKR11::ReadRegister(session_.printer.link, "090");
+        }
+    }
+    config1_->showForModel(session_.printer.link.printer().model());
+    config2_->setValues(config2_->values());  // the cut buttons by the model
+    if (ui_->pcPrgLote->currentWidget() == ui_->tsCliche) {
+        cliche_->applyTrainingRule();
     }
     show();
     raise();
@@ -144,6 +187,8 @@ void TfmPrgLote::tabShown(int index) {
         ui_->sgRG->setCurrentCell(1, kValueColumn);
     } else if (page == ui_->tsCNFNV) {
         ui_->sgCNFNV->setCurrentCell(0, kValueColumn);
+    } else if (page == ui_->tsCliche) {
+        cliche_->applyTrainingRule();
     }
 }
 

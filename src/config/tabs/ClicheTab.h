@@ -1,0 +1,62 @@
+#pragma once
+
+#include "config/OptionValues.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace toolkr {
+
+class BusyWork;
+class Session;
+
+// "Editor de Clichê": the header's company name, trade name and address with their format
+// tags, and the X reading that prints it.
+class ClicheTab final : public QWidget {
+    Q_OBJECT
+
+  public:
+    // `openedCnpj` gives register 090 as read when the window opened; `exitButton` ("Sair")
+    // is disabled while the X reading prints.
+    ClicheTab(Session& session, QWidget* page, QWidget& window,
+              std::function<std::string()> openedCnpj, QPushButton* exitButton);
+    ~ClicheTab() override;
+
+    HeaderValues values() const;
+    void setValues(const HeaderValues& values);
+
+    // Showing the tab: the training printer's texts, or the fields open for editing.
+    void applyTrainingRule();
+    bool readFromPrinter();
+    // "Limpar"; `moveFocus` false when run from "Limpar Telas".
+    void clear(bool moveFocus);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void insertTag(const QString& tag);
+    void setFieldsEnabled(bool enabled);
+    void send();
+    void printXReading();
+
+    Session& session_;
+    std::function<std::string()> openedCnpj_;
+    QPushButton* exitButton_;
+    QLineEdit* company_;
+    QLineEdit* trade_;
+    QPlainTextEdit* address_;
+    QWidget* lastField_;
+    QPushButton* send_;
+    QPushButton* xReading_;
+    std::unique_ptr<BusyWork> busy_;
+};
+
+}  // namespace toolkr
