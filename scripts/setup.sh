@@ -6,6 +6,8 @@ set -euo pipefail
 # qt6-translations-l10n: Qt's own texts (buttons, file dialogs) in Portuguese.
 packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgtest-dev libgmock-dev
           libbenchmark-dev ccache mold)
+# imagemagick: the logo tests make their pictures with ImageMagick's convert and compare them.
+packages+=(imagemagick)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -65,6 +65,7 @@ void addReportCommands(CliCommands& commands);
 void addCouponCommands(CliCommands& commands);
 void addMacroCommands(CliCommands& commands);
 void addOptionCommands(CliCommands& commands);
+void addLogoCommands(CliCommands& commands);
 void addBatchCommand(CliCommands& commands);
 
 CliCommands allCliCommands();

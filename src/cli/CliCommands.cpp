@@ -11,6 +11,7 @@ CliCommands allCliCommands() {
     addCouponCommands(commands);
     addMacroCommands(commands);
     addOptionCommands(commands);
+    addLogoCommands(commands);
     addBatchCommand(commands);
     return commands;
 }

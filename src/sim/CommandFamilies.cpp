@@ -11,6 +11,7 @@ void installCommandFamilies(CommandRegistry& commands) {
     installReportsWindowCommands(commands);
     installFiscalCommands(commands);
     installOptionCommands(commands);
+    installLogoCommands(commands);
 }
 
 }  // namespace toolkr::sim

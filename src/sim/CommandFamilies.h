@@ -7,11 +7,19 @@
 // objects: the simulator is a static library, and the linker drops object files nothing
 // refers to, which would silently lose such a family.
 
+#include <cstdint>
+#include <vector>
+
 namespace toolkr::sim {
 
 class CommandRegistry;
+class SimState;
 
 void installCommandFamilies(CommandRegistry& commands);
+
+// Stores the logo of an upload file (FS 'M' 209 frame) as if it had been sent; false when the
+// bytes are no logo upload.
+bool loadLogoUpload(SimState& state, const std::vector<std::uint8_t>& upload);
 
 void installRegisterCommands(CommandRegistry& commands);  // FS 'R' 200
 void installStatusCommands(CommandRegistry& commands);    // GS 06
@@ -23,5 +31,7 @@ void installReportsWindowCommands(CommandRegistry& commands);
 void installFiscalCommands(CommandRegistry& commands);  // the fiscal coupon's steps
 // FS 'C' and FS 'M' options and texts (header, decimals), ESC 190 emulation
 void installOptionCommands(CommandRegistry& commands);
+// FS 'M' 209 logo upload, FS 'C' 216 promotional bitmaps
+void installLogoCommands(CommandRegistry& commands);
 
 }  // namespace toolkr::sim

@@ -71,6 +71,10 @@ class SimState {
     int emulationRefusal() const { return emulationRefusal_; }
     void setEmulationRefusal(int code) { emulationRefusal_ = code; }
 
+    // Promotional bitmaps 1..5 as uploaded (the data after the bitmap number).
+    std::map<int, std::string>& promotionalBitmaps() { return promotionalBitmaps_; }
+    const std::map<int, std::string>& promotionalBitmaps() const { return promotionalBitmaps_; }
+
     // Difference between the printer's clock and the PC's, in seconds.
     std::chrono::seconds clockOffset() const { return clockOffset_; }
     void setClockOffset(std::chrono::seconds offset) { clockOffset_ = offset; }
@@ -108,6 +112,7 @@ class SimState {
     bool powered_ = true;
     bool clockInoperative_ = false;
     int emulationRefusal_ = 0;
+    std::map<int, std::string> promotionalBitmaps_;
     std::chrono::seconds clockOffset_{0};
     std::string mfdSerial_;
     std::vector<std::string> mfdRegistrations_;

@@ -101,6 +101,8 @@ QString simUsage() {
                "  --error CMD=CODIGO  responde o erro CODIGO a todo comando CMD; CMD é o código\n"
                "                      do comando, com ou sem a letra (F235=072 ou 235=72);\n"
                "                      pode repetir\n"
+               "                      ESC190=NN: a troca de emulação responde \":E\" e NN\n"
+               "  --logo ARQUIVO.bin  começa com o logotipo desse arquivo de envio\n"
                "  --register NNN=TEXTO  define o texto de um registrador; pode repetir\n"
                "  --status N.B        liga o bit B (8, 4, 2 ou 1) do nibble N (1 a 14) do\n"
                "                      status; pode repetir\n"
@@ -128,9 +130,10 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
     const QCommandLineOption error(QStringLiteral("error"), {}, QStringLiteral("CMD=CODIGO"));
     const QCommandLineOption reg(QStringLiteral("register"), {}, QStringLiteral("NNN=TEXTO"));
     const QCommandLineOption status(QStringLiteral("status"), {}, QStringLiteral("N.B"));
+    const QCommandLineOption logo(QStringLiteral("logo"), {}, QStringLiteral("ARQUIVO"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOptions({model, speed, link, firmware, mit, log, silent, slow, split, splitGap,
-                       printTime, error, reg, status, help});
+                       printTime, error, reg, status, logo, help});
 
     ParsedSimOptions parsed;
     SimOptions& o = parsed.options;
@@ -194,6 +197,17 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
         }
     }
     for (const QString& text : parser.values(error)) {
+        static const QRegularExpression emulation(QStringLiteral("^ESC190=(\\d{1,2})$"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        if (const auto match = emulation.match(text); match.hasMatch()) {
+            o.emulationRefusal = match.captured(1).toInt();
+            if (o.emulationRefusal == 0) {
+                parsed.error =
+                    QStringLiteral("--error ESC190=NN espera NN de 01 a 99: %1").arg(text);
+                return parsed;
+            }
+            continue;
+        }
         std::pair<CommandKey, int> failure;
         if (!parseError(text, failure)) {
             parsed.error =
@@ -211,6 +225,7 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
         }
         o.registers.push_back(value);
     }
+    o.logoFile = parser.value(logo).toStdString();
     for (const QString& text : parser.values(status)) {
         std::pair<int, int> bit;
         if (!parseStatusBit(text, bit)) {
@@ -243,6 +258,7 @@ void applySimOptions(const SimOptions& options, SimPrinter& printer) {
     for (const auto& [command, code] : options.errors) {
         printer.failAlways(command, code);
     }
+    printer.update([&](SimState& state) { state.setEmulationRefusal(options.emulationRefusal); });
 }
 
 }  // namespace toolkr::sim
