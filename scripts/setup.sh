@@ -8,6 +8,8 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgtest-dev 
           libbenchmark-dev ccache mold)
 # imagemagick: the logo tests make their pictures with ImageMagick's convert and compare them.
 packages+=(imagemagick)
+# desktop-file-utils: the test of the menu entry.
+packages+=(desktop-file-utils)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

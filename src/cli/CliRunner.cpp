@@ -212,6 +212,8 @@ int runCli(const QStringList& arguments, CliEnvironment& environment) {
     const auto execute = [&](const CliCommand& each, const QStringList& words) {
         context.data = {};
         messages.forget();
+        // Each command of a batch is an operation of its own: it reports its own silence.
+        session.printer.link.beginOperation();
         int exitCode = ExitOk;
         if (each.needsPrinter && !connected) {
             connected = ConnectPrinter(context, each.identify || batch);

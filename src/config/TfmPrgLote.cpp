@@ -34,7 +34,9 @@ bool printable(const QString& text) {
 }  // namespace
 
 TfmPrgLote::TfmPrgLote(Session& session, QWidget* opener)
-    : session_(session), ui_(std::make_unique<Ui::TfmPrgLote>()) {
+    : session_(session),
+      ui_(std::make_unique<Ui::TfmPrgLote>()),
+      busy_(*this, session.printer.link) {
     ui_->setupUi(this);
     if (opener != nullptr) {
         WindowOwner::attach(this, opener, QPoint(10, -63));
@@ -133,7 +135,7 @@ void TfmPrgLote::installOptionTabs() {
     config2_ = new Config2Tab(session_, ui_->tsConfig2);
     place(ui_->tsConfig2, config2_);
     cliche_ = new ClicheTab(
-        session_, ui_->tsCliche, *this, [this] { return cnpj_; }, ui_->btSair);
+        session_, ui_->tsCliche, busy_, [this] { return cnpj_; }, ui_->btSair);
     place(ui_->tsCliche, cliche_);
     operator_ = new OperatorTab(session_, ui_->tsOperador);
     place(ui_->tsOperador, operator_);
@@ -162,9 +164,17 @@ void TfmPrgLote::open() {
     // Without "-FP" the printer always links from method 02 on.
     ui_->mePrimFPVinc->setEnabled(session_.options.fp);
     ui_->btEnviarPrimFPVinc->setEnabled(session_.options.fp);
-    if (session_.printer.link.printer().connected()) {
-        if (const std::optional<LinkTurn> turn = session_.printer.link.turnOrTell()) {
-            cnpj_ = CmdKR11::ReadRegister(session_.printer.link, "090");
+    show();
+    raise();
+    activateWindow();
+    // The taxpayer's CNPJ tells a training printer; up to seconds against a silent one, so
+    // the window shows first and reads it busy.
+    if (session_.printer.link.printer().connected() && !busy_.running()) {
+        std::string cnpj;
+        if (busy_.runAndWait(QStringLiteral("Lendo CNPJ"), [&cnpj](LinkTurn& turn) {
+                cnpj = CmdKR11::ReadRegister(turn.link(), "090");
+            })) {
+            cnpj_ = cnpj;
         }
     }
     config1_->showForModel(session_.printer.link.printer().model());
@@ -172,9 +182,6 @@ void TfmPrgLote::open() {
     if (ui_->pcPrgLote->currentWidget() == ui_->tsCliche) {
         cliche_->applyTrainingRule();
     }
-    show();
-    raise();
-    activateWindow();
 }
 
 void TfmPrgLote::tabShown(int index) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/TableSheet.h"
+#include "ui/BusyWork.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -105,6 +106,7 @@ class TfmPrgLote final : public QWidget {
     Config2Tab* config2_ = nullptr;
     ClicheTab* cliche_ = nullptr;
     OperatorTab* operator_ = nullptr;
+    BusyWork busy_;  // last: waits for its worker before the rest goes
 };
 
 }  // namespace toolkr

@@ -11,6 +11,7 @@
 #include "fiscal/TfmTotalizacao.h"
 #include "fiscal/TfmVendaItem.h"
 #include "link/CmdKR11.h"
+#include "link/LinkTurn.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "session/Session.h"
@@ -141,7 +142,15 @@ void TfmFiscal::setMacroStop(std::function<void()> stop) {
 }
 
 void TfmFiscal::loadTables() {
-    LoadFiscalTables(session_.printer.link, session_.printer.fiscalTables);
+    // Up to some seconds against a silent printer: off the window thread, which keeps painting.
+    FiscalTables& tables = session_.printer.fiscalTables;
+    const bool toRead = !tables.loaded() && session_.printer.link.printer().connected();
+    if (toRead && (busy_.running() || !busy_.runAndWait(QStringLiteral("Carregando tabelas"),
+                                                        [&tables](LinkTurn& turn) {
+                                                            LoadFiscalTables(turn.link(), tables);
+                                                        }))) {
+        return;
+    }
     const FiscalTableLists lists = session_.printer.fiscalTables.lists();
     item_->setTables(lists);
     cancellation_->setTables(lists);

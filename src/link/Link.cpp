@@ -220,7 +220,7 @@ int Link::PurgePort() {
 
 bool Link::loadRequest(const Frame& frame) {
     if (!frame.ok()) {
-        messages_.error(QString::fromStdString(frame.error()));
+        messages().error(QString::fromStdString(frame.error()));
         return false;
     }
     std::copy(frame.bytes().begin(), frame.bytes().end(), request_.begin());

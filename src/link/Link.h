@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/LinkTurn.h"
+#include "link/OperationMessages.h"
 #include "link/PrinterState.h"
 #include "link/WaitMode.h"
 
@@ -97,6 +98,9 @@ class Link {
     LinkTurn waitTurn();
     // True while a thread other than the caller holds the turn.
     bool turnHeldElsewhere() const;
+    // A new operation starts inside a turn already held (a batch runs many commands under
+    // one): its first communication error is shown again. Taking a free link does this.
+    void beginOperation() { messages_.beginOperation(); }
 
     bool isOpen() const;
     // True once the open line failed (device gone, peer closed) until it is reopened.
@@ -122,6 +126,7 @@ class Link {
     bool terminating() const { return terminating_; }
 
     Clock& clock() { return clock_; }
+    // Shows one communication error per operation (see OperationMessages).
     Messages& messages() { return messages_; }
     PrinterState& printer() { return printer_; }
 
@@ -139,7 +144,7 @@ class Link {
 
     PortOpener& opener_;
     Clock& clock_;
-    Messages& messages_;
+    OperationMessages messages_;
     PrinterState printer_;
 
     mutable std::mutex portMutex_;

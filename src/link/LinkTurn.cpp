@@ -45,7 +45,10 @@ std::optional<LinkTurn> Link::tryTurn() {
         return std::nullopt;
     }
     turnHolder_ = self;
-    ++turnDepth_;
+    if (turnDepth_++ == 0) {
+        messages_.beginOperation();
+        messages_.setInOperation(true);
+    }
     return LinkTurn(*this);
 }
 
@@ -62,7 +65,10 @@ LinkTurn Link::waitTurn() {
     const std::thread::id self = std::this_thread::get_id();
     turnFree_.wait(lock, [&] { return turnDepth_ == 0 || turnHolder_ == self; });
     turnHolder_ = self;
-    ++turnDepth_;
+    if (turnDepth_++ == 0) {
+        messages_.beginOperation();
+        messages_.setInOperation(true);
+    }
     return LinkTurn(*this);
 }
 
@@ -78,6 +84,7 @@ void Link::releaseTurn() {
             return;
         }
         turnHolder_ = std::thread::id();
+        messages_.setInOperation(false);
     }
     turnFree_.notify_all();
 }

@@ -36,12 +36,30 @@ bool parseRequest(std::span<const std::uint8_t> frame, Request& request) {
     return true;
 }
 
+namespace {
+
+std::string commandName(std::span<const std::uint8_t> frame) {
+    Request request;
+    if (!parseRequest(frame, request)) {
+        return "ruído";
+    }
+    if (request.isFs()) {
+        return std::string("FS ") + static_cast<char>(request.letter) + ' ' +
+               std::to_string(request.code);
+    }
+    return std::string(request.introducer == kEsc ? "ESC " : "GS ") +
+           std::to_string(request.letter);
+}
+
+}  // namespace
+
 SimPrinter::SimPrinter(int modelNumber, Clock& clock) : clock_(clock), state_(modelNumber, clock) {
     installCommandFamilies(commands_);
 }
 
 Reply SimPrinter::receive(std::span<const std::uint8_t> frame, int lineSpeed) {
     std::lock_guard lock(mutex_);
+    ++counts_[commandName(frame)];
     journal_.emplace_back(frame.begin(), frame.end());
     if (journal_.size() > kJournalSize) {
         journal_.pop_front();
@@ -63,11 +81,23 @@ Reply SimPrinter::receive(std::span<const std::uint8_t> frame, int lineSpeed) {
         Request request;
         if (!parseRequest(*whole, request)) {
             reply.note = "ruído ignorado";
+        } else if (hostile_) {
+            reply = hostile_->spoil(answer(request));
         } else {
             reply = shape(answer(request));
         }
     }
     return reply;
+}
+
+void SimPrinter::setHostile(std::optional<std::uint32_t> seed) {
+    std::lock_guard lock(mutex_);
+    hostile_ = seed ? std::make_unique<HostileAnswers>(*seed) : nullptr;
+}
+
+std::map<std::string, int> SimPrinter::commandCounts() const {
+    std::lock_guard lock(mutex_);
+    return counts_;
 }
 
 Bytes SimPrinter::answer(const Request& request) {

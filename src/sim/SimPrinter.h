@@ -2,6 +2,7 @@
 
 #include "sim/Answer.h"
 #include "sim/CommandRegistry.h"
+#include "sim/HostileAnswers.h"
 #include "sim/PrinterModels.h"
 #include "sim/PrinterStatusBits.h"
 #include "sim/SimState.h"
@@ -11,7 +12,10 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -97,6 +101,14 @@ class SimPrinter {
     // The printer's clock stops: fiscal operations fail with 140 and status shows "Erro RTC".
     void setClockInoperative(bool broken);
 
+    // Every answer spoiled on purpose (HostileAnswers), repeatably for one seed; nothing:
+    // honest answers again.
+    void setHostile(std::optional<std::uint32_t> seed);
+
+    // How many frames of each command arrived since the printer started, by the command's
+    // name ("FS R 200", "ESC 190", "GS 6"; bytes that are no frame count as "ruído").
+    std::map<std::string, int> commandCounts() const;
+
     // The frames received, oldest first (at most kJournalSize are kept).
     static constexpr std::size_t kJournalSize = 1000;
     std::vector<Bytes> receivedFrames() const;
@@ -131,6 +143,8 @@ class SimPrinter {
     std::vector<Failure> failures_;
     bool checksumFault_ = false;
     UploadAssembler upload_;
+    std::unique_ptr<HostileAnswers> hostile_;
+    std::map<std::string, int> counts_;
 };
 
 // Splits a frame into its parts; false for bytes that are no frame of the family.

@@ -48,6 +48,20 @@ bool BusyWork::start(const QString& what, std::function<void(LinkTurn&)> work,
     return true;
 }
 
+bool BusyWork::runAndWait(const QString& what, std::function<void(LinkTurn&)> work) {
+    if (!start(what, std::move(work))) {
+        return false;
+    }
+    // User input reaches only the windows that are not disabled or blocked: the viewer, for one.
+    while (running_) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    return true;
+}
+
 void BusyWork::wait() {
     // The end comes as a queued call, which wakes the wait; a box the worker asks for is
     // answered here meanwhile.

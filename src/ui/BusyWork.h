@@ -31,6 +31,11 @@ class BusyWork final : public QObject {
     // thread once the worker has given the turn back.
     bool start(const QString& what, std::function<void(LinkTurn&)> work,
                std::function<void()> done = {});
+    // start() for a step the window cannot go on without (its tables before a document
+    // window opens): the caller waits for the end, but the window thread goes on serving
+    // paint, the viewer and the boxes the worker shows; the busy window takes no input.
+    // False when it could not start (the user was told why).
+    bool runAndWait(const QString& what, std::function<void(LinkTurn&)> work);
     // From start() until the end has been handed back to the window thread. Window thread only.
     bool running() const { return running_; }
     // Until the running work has ended, serving the window thread's queue meanwhile (a box

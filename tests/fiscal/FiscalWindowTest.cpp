@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <functional>
@@ -293,6 +294,27 @@ TEST_F(FiscalWindowTest, XReadingWithThePrinterOffGivesOneMessage) {
         EXPECT_NE(frame.front(), kGs) << "a status poll after the silent command";
     }
     EXPECT_FALSE(frames.sent().empty());
+}
+
+// Loading the code tables from a printer that went silent takes a time-out or more: the
+// window thread goes on serving events meanwhile, the window names what it waits for, and
+// the failure is told once.
+TEST_F(FiscalWindowTest, TablesLoadOffTheWindowThreadAndTellASilentPrinterOnce) {
+    simulated.powerOff();
+    session.printer.fiscalTables.markStale();
+    QString titleWhileLoading;
+    bool servedWhileLoading = false;
+    QTimer::singleShot(50, [&] {
+        servedWhileLoading = true;
+        titleWhileLoading = window().windowTitle();
+    });
+    window().show();
+    EXPECT_TRUE(servedWhileLoading);
+    EXPECT_TRUE(titleWhileLoading.endsWith(QStringLiteral(" - Carregando tabelas")))
+        << titleWhileLoading.toStdString();
+    EXPECT_TRUE(window().isEnabled());
+    EXPECT_FALSE(session.printer.fiscalTables.loaded());
+    EXPECT_EQ(messages.errors(), QStringList{QStringLiteral("Erro ao ler programação da IF!")});
 }
 
 TEST_F(FiscalWindowTest, XReadingAndNoPrinter) {

@@ -138,6 +138,35 @@ TEST_F(Exchange, EmulationIsReadFromRegister138AndSilenceIsNoMode) {
     }
 }
 
+// A printer that stops answering costs one box per operation, however many of its commands
+// time out; the next operation (a new turn, or the next command of a batch) tells again.
+TEST_F(Exchange, SilenceIsToldOncePerOperation) {
+    start(silence);
+    const QStringList once = {QStringLiteral("ERRO DE COMUNICAÇÃO!")};
+    {
+        const LinkTurn turn = link.waitTurn();
+        EXPECT_FALSE(CmdKR11::PrintXReading(link));
+        EXPECT_FALSE(CmdKR11::PrintXReading(link));
+        {
+            const LinkTurn inner = link.waitTurn();  // an operation calling another
+            EXPECT_FALSE(CmdKR11::PrintXReading(link));
+        }
+        EXPECT_EQ(messages.errors(), once);
+        link.beginOperation();
+        EXPECT_FALSE(CmdKR11::PrintXReading(link));
+        EXPECT_EQ(messages.errors(), once + once);
+    }
+    {
+        const LinkTurn turn = link.waitTurn();
+        EXPECT_FALSE(CmdKR11::PrintXReading(link));
+    }
+    EXPECT_EQ(messages.errors().size(), 3);
+    // Outside any operation every box is shown, and other boxes always are.
+    link.messages().error(QStringLiteral("ERRO DE COMUNICAÇÃO!"));
+    link.messages().error(QStringLiteral("ERRO DE COMUNICAÇÃO!"));
+    EXPECT_EQ(messages.errors().size(), 5);
+}
+
 TEST_F(Exchange, WaitPrintEndPollsWhilePrinting) {
     struct Case {
         char nibble6;

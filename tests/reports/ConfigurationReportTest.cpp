@@ -244,6 +244,17 @@ TEST_F(ConfigurationPrintout, EmptyListStillClosesTheReport) {
     EXPECT_EQ(frames.back(), fsFrame('F', 232, ""));
 }
 
+// A printer that falls silent after opening the report: every later text, the closing and
+// the print-end wait time out, and the user is told once.
+TEST_F(ConfigurationPrintout, PrinterFallingSilentMidwayIsToldOnce) {
+    printer.registrationList = Bytes(32, 0xFF);
+    printer.silent = {231, 232};
+    printer.statusSilent = true;
+    connect();
+    EXPECT_FALSE(print().ok());
+    EXPECT_EQ(messages.errors(), QStringList{QStringLiteral("ERRO DE COMUNICAÇÃO!")});
+}
+
 TEST_F(ConfigurationPrintout, RefusedOpeningSendsNothingElse) {
     printer.refusals = {{230, "089"}};
     connect();

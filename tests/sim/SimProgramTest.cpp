@@ -70,6 +70,74 @@ TEST(SimProgram, ServesThePrinterUntilTerminated) {
     EXPECT_NE(sim.errors().find("1C 52 C8 30 38 32 BC"), std::string::npos) << sim.errors();
 }
 
+// Writes one line into the control pipe, as `echo LINE > PIPE` would.
+void control(const std::string& pipe, const std::string& line) {
+    QFile file(QString::fromStdString(pipe));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) << pipe;
+    file.write(QByteArray::fromStdString(line + "\n"));
+}
+
+// The control pipe drives the running printer: its power, its cable (the terminal closed and
+// made anew behind the same link, which the tool opens again), MIT, and the count of frames.
+TEST(SimProgram, ControlPipeDrivesTheRunningPrinter) {
+    QTemporaryDir dir;
+    const std::string linkPath = dir.filePath(QStringLiteral("ttyKR")).toStdString();
+    const std::string pipe = dir.filePath(QStringLiteral("control")).toStdString();
+    ChildProcess sim(kProgram, {"--model", "KR-35 H", "--link", linkPath, "--control", pipe});
+    const std::string slave = sim.readLine(5000).value_or("");
+    ASSERT_EQ(slave.rfind("/dev/", 0), 0u) << slave << sim.errors();
+
+    PortMap map;
+    map.setPath(5, linkPath);
+    DevicePortOpener opener(map);
+    RecordingMessages messages;
+    Link link(opener, systemClock(), messages);
+    ASSERT_EQ(link.OpenPort("COM5", 9600), 0) << link.lastOpenError();
+    EXPECT_FALSE(CmdKR11::InMitMode(link));
+
+    control(pipe, "mit on");
+    EXPECT_EQ(sim.readLine(3000), "ok");
+    EXPECT_TRUE(CmdKR11::InMitMode(link));
+
+    control(pipe, "power off");
+    EXPECT_EQ(sim.readLine(3000), "ok");
+    EXPECT_EQ(CmdKR11::ReadRegister(link, "082", WaitMedium), "9");
+    control(pipe, "power on");
+    EXPECT_EQ(sim.readLine(3000), "ok");
+    EXPECT_EQ(CmdKR11::ReadRegister(link, "082", WaitMedium), "010060");
+
+    control(pipe, "unplug");
+    EXPECT_EQ(sim.readLine(3000), "ok");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(linkPath)));
+    EXPECT_EQ(CmdKR11::ReadRegister(link, "082", WaitMedium), "9");
+    control(pipe, "replug");
+    EXPECT_EQ(sim.readLine(3000), "ok");
+    link.ClosePort();
+    ASSERT_EQ(link.OpenPort("COM5", 9600), 0) << link.lastOpenError();
+    EXPECT_EQ(CmdKR11::ReadRegister(link, "082", WaitMedium), "010060");
+    link.ClosePort();
+
+    control(pipe, "count");
+    std::string counts;
+    for (std::optional<std::string> line; (line = sim.readLine(3000)) && *line != "ok";) {
+        counts += *line + "\n";
+    }
+    // The read sent while unplugged never reached the printer.
+    EXPECT_NE(counts.find("FS R 200: 3\n"), std::string::npos) << counts;
+    EXPECT_NE(counts.find("GS 6: 2\n"), std::string::npos) << counts;
+
+    control(pipe, "status 15.1 on");
+    control(pipe, "dance");
+    control(pipe, "mit off");
+    EXPECT_EQ(sim.readLine(3000), "ok");  // the lines before it were taken in order
+    sim.signal(SIGTERM);
+    EXPECT_EQ(sim.wait(3000), 0);
+    EXPECT_NE(sim.errors().find("status espera NIBBLE.BIT (ex.: 6.2): 15.1"), std::string::npos)
+        << sim.errors();
+    EXPECT_NE(sim.errors().find("comando de controle desconhecido: dance"), std::string::npos);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(pipe)));  // the pipe it made is gone
+}
+
 TEST(SimProgram, RefusesToReplaceAFileThatIsNoLink) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("notes.txt"));

@@ -41,13 +41,13 @@ constexpr FormatButton kFormatButtons[] = {
 
 }  // namespace
 
-ClicheTab::ClicheTab(Session& session, QWidget* page, QWidget& window,
+ClicheTab::ClicheTab(Session& session, QWidget* page, BusyWork& busy,
                      std::function<std::string()> openedCnpj, QPushButton* exitButton)
     : QWidget(page),
       session_(session),
       openedCnpj_(std::move(openedCnpj)),
       exitButton_(exitButton),
-      busy_(std::make_unique<BusyWork>(window, session.printer.link)) {
+      busy_(busy) {
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     auto* grid = new QGridLayout(this);
     grid->addWidget(note(this, QStringLiteral("Razão Social:")), 0, 0);
@@ -122,8 +122,6 @@ ClicheTab::ClicheTab(Session& session, QWidget* page, QWidget& window,
     connect(xReading_, &QPushButton::clicked, this, &ClicheTab::printXReading);
     connect(send_, &QPushButton::clicked, this, &ClicheTab::send);
 }
-
-ClicheTab::~ClicheTab() = default;
 
 HeaderValues ClicheTab::values() const {
     return {company_->text(), trade_->text(), address_->toPlainText()};
@@ -221,7 +219,7 @@ void ClicheTab::printXReading() {
             exitButton_->setEnabled(true);
         }
     };
-    const bool started = busy_->start(
+    const bool started = busy_.start(
         QStringLiteral("LX"),
         [](LinkTurn& turn) {
             Link& link = turn.link();

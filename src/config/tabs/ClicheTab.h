@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 #include <string>
 
 class QLineEdit;
@@ -23,11 +22,10 @@ class ClicheTab final : public QWidget {
     Q_OBJECT
 
   public:
-    // `openedCnpj` gives register 090 as read when the window opened; `exitButton` ("Sair")
-    // is disabled while the X reading prints.
-    ClicheTab(Session& session, QWidget* page, QWidget& window,
+    // `busy` runs the window's work off its thread; `openedCnpj` gives register 090 as read
+    // when the window opened; `exitButton` ("Sair") is disabled while the X reading prints.
+    ClicheTab(Session& session, QWidget* page, BusyWork& busy,
               std::function<std::string()> openedCnpj, QPushButton* exitButton);
-    ~ClicheTab() override;
 
     HeaderValues values() const;
     void setValues(const HeaderValues& values);
@@ -56,7 +54,7 @@ class ClicheTab final : public QWidget {
     QWidget* lastField_;
     QPushButton* send_;
     QPushButton* xReading_;
-    std::unique_ptr<BusyWork> busy_;
+    BusyWork& busy_;
 };
 
 }  // namespace toolkr

@@ -3,6 +3,7 @@
 #include "platform/Cp1252.h"
 #include "sim/PrinterModels.h"
 #include "sim/PrinterSpeeds.h"
+#include "sim/SimControl.h"
 #include "sim/SimPrinter.h"
 
 #include <QCommandLineParser>
@@ -61,20 +62,6 @@ bool parseRegister(const QString& text, std::pair<int, std::string>& out) {
     return true;
 }
 
-bool parseStatusBit(const QString& text, std::pair<int, int>& out) {
-    static const QRegularExpression shape(QStringLiteral("^(\\d{1,2})\\.([1248])$"));
-    const auto match = shape.match(text);
-    if (!match.hasMatch()) {
-        return false;
-    }
-    const int nibble = match.captured(1).toInt();
-    if (nibble < 1 || nibble > 14) {
-        return false;
-    }
-    out = {nibble, match.captured(2).toInt()};
-    return true;
-}
-
 }  // namespace
 
 QString simUsage() {
@@ -106,11 +93,20 @@ QString simUsage() {
                "  --register NNN=TEXTO  define o texto de um registrador; pode repetir\n"
                "  --status N.B        liga o bit B (8, 4, 2 ou 1) do nibble N (1 a 14) do\n"
                "                      status; pode repetir\n"
+               "  --hostile SEMENTE   responde mal de propósito (bytes ao acaso, respostas\n"
+               "                      cortadas, de outro comando, atrasadas, sem fim); a mesma\n"
+               "                      SEMENTE repete as mesmas respostas\n"
+               "  --control CAMINHO   lê comandos de controle, um por linha, de CAMINHO (um\n"
+               "                      pipe nomeado criado e removido pelo simulador) ou, com\n"
+               "                      \"-\", da entrada padrão:\n"
+               "%2"
                "  -h, --help          mostra esta ajuda\n"
                "\n"
                "Sinais: SIGUSR1 desliga ou liga a impressora; SIGINT e SIGTERM encerram.\n"
                "Código de saída: 0 ao encerrar, 1 em falha, 2 em uso incorreto.\n")
-        .arg(modelNames());
+        .arg(modelNames(), controlHelp()
+                               .replace(QStringLiteral("\n  "), QStringLiteral("\n      "))
+                               .prepend(QStringLiteral("    ")));
 }
 
 ParsedSimOptions parseSimOptions(const QStringList& arguments) {
@@ -130,10 +126,12 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
     const QCommandLineOption error(QStringLiteral("error"), {}, QStringLiteral("CMD=CODIGO"));
     const QCommandLineOption reg(QStringLiteral("register"), {}, QStringLiteral("NNN=TEXTO"));
     const QCommandLineOption status(QStringLiteral("status"), {}, QStringLiteral("N.B"));
+    const QCommandLineOption hostile(QStringLiteral("hostile"), {}, QStringLiteral("SEMENTE"));
+    const QCommandLineOption control(QStringLiteral("control"), {}, QStringLiteral("CAMINHO"));
     const QCommandLineOption logo(QStringLiteral("logo"), {}, QStringLiteral("ARQUIVO"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOptions({model, speed, link, firmware, mit, log, silent, slow, split, splitGap,
-                       printTime, error, reg, status, logo, help});
+                       printTime, error, reg, status, hostile, control, logo, help});
 
     ParsedSimOptions parsed;
     SimOptions& o = parsed.options;
@@ -234,6 +232,23 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
         }
         o.statusBits.push_back(bit);
     }
+    if (parser.isSet(hostile)) {
+        bool ok = false;
+        const uint seed = parser.value(hostile).toUInt(&ok);
+        if (!ok) {
+            parsed.error =
+                QStringLiteral("--hostile espera um número: %1").arg(parser.value(hostile));
+            return parsed;
+        }
+        o.hostileSeed = seed;
+    }
+    if (parser.isSet(control)) {
+        o.controlPath = parser.value(control).toStdString();
+        if (o.controlPath.empty()) {
+            parsed.error = QStringLiteral("--control espera um caminho ou -");
+            return parsed;
+        }
+    }
     return parsed;
 }
 
@@ -259,6 +274,7 @@ void applySimOptions(const SimOptions& options, SimPrinter& printer) {
         printer.failAlways(command, code);
     }
     printer.update([&](SimState& state) { state.setEmulationRefusal(options.emulationRefusal); });
+    printer.setHostile(options.hostileSeed);
 }
 
 }  // namespace toolkr::sim

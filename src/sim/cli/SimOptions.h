@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +34,8 @@ struct SimOptions {
     std::vector<std::pair<int, int>> statusBits;         // --status NIBBLE.BIT
     int emulationRefusal = 0;                            // --error ESC190=NN
     std::string logoFile;                                // --logo FILE.bin
+    std::optional<std::uint32_t> hostileSeed;            // --hostile SEED
+    std::string controlPath;                             // --control PATH, "-" for stdin
     bool help = false;
 };
 

@@ -2,8 +2,10 @@
 // printer at hand. The tool (or any serial client) opens the printed path as its port.
 
 #include "sim/CommandFamilies.h"
-#include "sim/PtyPrinterServer.h"
+#include "sim/SimControl.h"
 #include "sim/SimPrinter.h"
+#include "sim/cli/ControlChannel.h"
+#include "sim/cli/PtyCable.h"
 #include "sim/cli/SimOptions.h"
 
 #include <QByteArray>
@@ -53,36 +55,6 @@ void logLine(const LineEvent& event) {
     }
 }
 
-// Points `link` at `target`, replacing an older symbolic link but never any other file.
-bool makeLink(const std::string& link, const std::string& target, QString& error) {
-    struct stat existing {};
-    if (::lstat(link.c_str(), &existing) == 0 && !S_ISLNK(existing.st_mode)) {
-        error = QStringLiteral("%1 já existe e não é um link simbólico; escolha outro caminho.")
-                    .arg(QString::fromStdString(link));
-        return false;
-    }
-    const std::string temporary = link + ".toolkr-sim-" + std::to_string(::getpid());
-    ::unlink(temporary.c_str());
-    if (::symlink(target.c_str(), temporary.c_str()) != 0 ||
-        ::rename(temporary.c_str(), link.c_str()) != 0) {
-        error =
-            QStringLiteral("não foi possível criar o link %1: %2")
-                .arg(QString::fromStdString(link), QString::fromLocal8Bit(std::strerror(errno)));
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
-// Removes `link` only while it still points at our terminal.
-void removeLink(const std::string& link, const std::string& target) {
-    char buffer[4096];
-    const ssize_t size = ::readlink(link.c_str(), buffer, sizeof buffer - 1);
-    if (size > 0 && std::string(buffer, static_cast<std::size_t>(size)) == target) {
-        ::unlink(link.c_str());
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,28 +95,44 @@ int main(int argc, char** argv) {
         if (!loaded) {
             say(QStringLiteral("toolkr-sim: --logo %1 não é um arquivo de logotipo")
                     .arg(QString::fromStdString(options.logoFile)));
-            return 2;
+            return kExitUsage;
         }
     }
-    PtyPrinterServer server(printer);
-    if (options.log) {
-        server.setLog(logLine);
-    }
-    std::string error;
-    if (!server.start(error)) {
-        say(QStringLiteral("toolkr-sim: %1").arg(QString::fromStdString(error)));
+    PtyCable cable(printer, options.linkPath, options.log ? LineLog(logLine) : LineLog());
+    QString plugProblem;
+    if (!cable.plugIn(plugProblem)) {
+        say(QStringLiteral("toolkr-sim: %1").arg(plugProblem));
         return kExitFailure;
     }
-    const std::string& slave = server.slavePath();
-    if (!options.linkPath.empty()) {
-        QString linkError;
-        if (!makeLink(options.linkPath, slave, linkError)) {
-            say(QStringLiteral("toolkr-sim: %1").arg(linkError));
+    const std::string slave = cable.slavePath();
+    std::printf("%s\n", slave.c_str());
+    std::fflush(stdout);
+
+    // Control lines run on the channel's thread; the printer and the cable take calls from any
+    // thread. Answers go to stdout, refusals to stderr.
+    ControlChannel control([&](const std::string& line, bool tooLong) {
+        if (tooLong) {
+            say(QStringLiteral("toolkr-sim: linha de controle longa demais, ignorada"));
+            return;
+        }
+        const ControlOutcome outcome =
+            runControlLine(QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size())),
+                           printer, &cable);
+        if (!outcome.done) {
+            say(QStringLiteral("toolkr-sim: %1").arg(outcome.problem));
+            return;
+        }
+        std::fputs(outcome.output.toLocal8Bit().constData(), stdout);
+        std::fputs("ok\n", stdout);
+        std::fflush(stdout);
+    });
+    if (!options.controlPath.empty()) {
+        std::string controlProblem;
+        if (!control.start(options.controlPath, controlProblem)) {
+            say(QStringLiteral("toolkr-sim: %1").arg(QString::fromStdString(controlProblem)));
             return kExitFailure;
         }
     }
-    std::printf("%s\n", slave.c_str());
-    std::fflush(stdout);
 
     const QString firmware = QString::fromStdString(printer.registerText(83));
     say(QStringLiteral("toolkr-sim: %1 (código %2, SB %3) a %4 bit/s em %5%6")
@@ -179,9 +167,7 @@ int main(int argc, char** argv) {
             say(QStringLiteral("toolkr-sim: impressora ligada, a %1 bit/s").arg(printer.speed()));
         }
     }
-    server.stop();
-    if (!options.linkPath.empty()) {
-        removeLink(options.linkPath, slave);
-    }
+    control.stop();
+    cable.pullOut();
     return 0;
 }

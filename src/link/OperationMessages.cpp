@@ -1,0 +1,18 @@
+#include "link/OperationMessages.h"
+
+namespace toolkr {
+
+namespace {
+const QString kSilence = QStringLiteral("ERRO DE COMUNICAÇÃO!");
+}
+
+void OperationMessages::error(const QString& text, const QString& title) {
+    if (text == kSilence && inOperation_) {
+        if (silenceTold_.exchange(true)) {
+            return;
+        }
+    }
+    shown_.error(text, title);
+}
+
+}  // namespace toolkr
