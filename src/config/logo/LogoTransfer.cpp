@@ -54,39 +54,26 @@ std::optional<StoredLogo> ReadLogo(Link& link) {
     }
     link.SendFrame(link.request().data(), frame.size());
 
-    // The answer's head (lead, four status bytes, L) gathered before L is read.
-    LogoBytes head;
-    LogoBytes stored;
-    stored.reserve(kLogoBufferSize);
+    // The whole answer: lead, four status bytes, L, then L + 2 bytes (at most 7500 kept).
+    LogoBytes answer;
+    answer.reserve(kDataAt + kLogoBufferSize);
     std::optional<std::size_t> length;
     std::array<std::uint8_t, kDeliverySize> piece{};
     int emptyReads = 0;
     while (true) {
         const int count = link.ReadResponse(piece, WaitShort);
         if (count > 0) {
-            const auto* begin = piece.data();
-            const auto* end = begin + count;
-            if (!length) {
-                head.insert(head.end(), begin, end);
-                if (head.size() < kDataAt) {
-                    continue;
+            const std::size_t room = kDataAt + kLogoBufferSize - answer.size();
+            answer.insert(answer.end(), piece.begin(),
+                          piece.begin() + std::min(room, static_cast<std::size_t>(count)));
+            if (!length && answer.size() >= kDataAt) {
+                length = logoLength(answer);
+                if (!length) {
+                    break;  // no length: no logo
                 }
-                const auto digits = head.begin() + kLengthAt;
-                if (!std::all_of(digits, digits + 4,
-                                 [](std::uint8_t c) { return c >= '0' && c <= '9'; })) {
-                    link.messages().error(readError());
-                    return std::nullopt;
-                }
-                length =
-                    static_cast<std::size_t>((digits[0] - '0') * 1000 + (digits[1] - '0') * 100 +
-                                             (digits[2] - '0') * 10 + (digits[3] - '0'));
-                begin = head.data() + kDataAt;
-                end = head.data() + head.size();
             }
-            const std::size_t room = kLogoBufferSize - stored.size();
-            stored.insert(stored.end(), begin,
-                          begin + std::min(room, static_cast<std::size_t>(end - begin)));
-            if (stored.size() >= *length + kClosingBytes || stored.size() >= kLogoBufferSize) {
+            if (length && (answer.size() - kDataAt >= *length + kClosingBytes ||
+                           answer.size() == kDataAt + kLogoBufferSize)) {
                 break;
             }
             continue;
@@ -105,10 +92,35 @@ std::optional<StoredLogo> ReadLogo(Link& link) {
             return std::nullopt;
         }
     }
-
-    // The logo's own header, then its rows: anything that does not add up is no logo.
-    if (*length < kLogoHeader || stored.size() < *length) {
+    std::optional<StoredLogo> logo = logoFromAnswer(answer);
+    if (!logo) {
         link.messages().error(readError());
+    }
+    return logo;
+}
+
+std::optional<std::size_t> logoLength(std::span<const std::uint8_t> answer) {
+    if (answer.size() < kDataAt) {
+        return std::nullopt;
+    }
+    std::size_t length = 0;
+    for (std::size_t i = kLengthAt; i < kDataAt; ++i) {
+        if (answer[i] < '0' || answer[i] > '9') {
+            return std::nullopt;
+        }
+        length = length * 10 + (answer[i] - '0');
+    }
+    return length;
+}
+
+std::optional<StoredLogo> logoFromAnswer(std::span<const std::uint8_t> answer) {
+    const std::optional<std::size_t> length = logoLength(answer);
+    if (!length || *length < kLogoHeader) {
+        return std::nullopt;
+    }
+    const std::span<const std::uint8_t> stored =
+        answer.subspan(kDataAt, std::min(answer.size() - kDataAt, kLogoBufferSize));
+    if (stored.size() < *length) {
         return std::nullopt;
     }
     StoredLogo logo;
@@ -117,9 +129,11 @@ std::optional<StoredLogo> ReadLogo(Link& link) {
     logo.type = stored[4];
     const bool widthOk = logo.width >= 8 && logo.width <= kTopLogoWidth && logo.width % 8 == 0;
     const bool heightOk = logo.height >= 1 && logo.height <= kSideLogoHeight;
+    if (!widthOk || !heightOk) {
+        return std::nullopt;
+    }
     const auto rowBytes = static_cast<std::size_t>(logo.width / 8 * logo.height);
-    if (!widthOk || !heightOk || *length < kLogoHeader + rowBytes) {
-        link.messages().error(readError());
+    if (*length < kLogoHeader + rowBytes) {
         return std::nullopt;
     }
     logo.rows.assign(stored.begin() + kLogoHeader,

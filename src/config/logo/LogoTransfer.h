@@ -7,6 +7,8 @@
 #include "link/Link.h"
 
 #include <array>
+#include <optional>
+#include <span>
 
 namespace CmdKR11 {
 
@@ -34,5 +36,11 @@ struct StoredLogo {
 // ("Erro ao ler Logotipo (TIMEOUT)"), lost CTS (the communication error), or an answer that
 // is no logo ("Erro ao ler Logotipo!").
 std::optional<StoredLogo> ReadLogo(toolkr::Link& link);
+
+// The length L of a register 135 answer (four digits at byte 5), when it holds one.
+std::optional<std::size_t> logoLength(std::span<const std::uint8_t> answer);
+// The logo in a whole register 135 answer (from byte 0); nothing when it is no logo: L not four
+// digits, a width that is no multiple of 8 in 8..576, a height outside 1..168, rows missing.
+std::optional<StoredLogo> logoFromAnswer(std::span<const std::uint8_t> answer);
 
 }  // namespace CmdKR11
