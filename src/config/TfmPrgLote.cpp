@@ -130,7 +130,7 @@ void TfmPrgLote::installOptionTabs() {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(tab);
     };
-    config1_ = new Config1Tab(session_, ui_->tsConfig1);
+    config1_ = new Config1Tab(session_, ui_->tsConfig1, busy_);
     place(ui_->tsConfig1, config1_);
     config2_ = new Config2Tab(session_, ui_->tsConfig2);
     place(ui_->tsConfig2, config2_);
@@ -177,7 +177,8 @@ void TfmPrgLote::open() {
             cnpj_ = cnpj;
         }
     }
-    config1_->showForModel(session_.printer.link.printer().model());
+    const PrinterInfo printer = session_.printer.link.printer().snapshot();
+    config1_->showForModel(printer.model, printer.firmwareVersion);
     config2_->setValues(config2_->values());  // the cut buttons by the model
     if (ui_->pcPrgLote->currentWidget() == ui_->tsCliche) {
         cliche_->applyTrainingRule();

@@ -1,3 +1,4 @@
+#include "config/LogoBmpBuilder.h"
 #include "config/TfmPrgLote.h"
 #include "config/tabs/ClicheTab.h"
 #include "config/tabs/Config1Tab.h"
@@ -13,12 +14,16 @@
 #include "support/RecordingMessages.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -205,6 +210,98 @@ TEST(OptionTabsWindow, DecimalsAreCoercedAndTheSymbolFollows) {
     EXPECT_EQ(rig.printer.registerText(139), "42");
     EXPECT_EQ(rig.printer.registerText(95), " R");
     EXPECT_FALSE(rig.control<QLineEdit>("meDescMoeda")->isEnabled());
+}
+
+TEST(OptionTabsWindow, PromotionalControlsByFirmware) {
+    struct Case {
+        int model;
+        const char* firmware;
+        bool enabled;
+    };
+    const Case cases[] = {{ModelKR11, "010300", false},
+                          {ModelKR11, "010400", true},
+                          {ModelKR2400, "010399", false},
+                          {ModelKR35H, "010000", true}};
+    for (const Case& c : cases) {
+        OptionWindowRig rig(c.model);
+        rig.session.printer.link.printer().update([&](PrinterInfo& info) {
+            info.firmwareVersion = QString::fromLatin1(c.firmware).toInt();
+        });
+        rig.window->open();
+        EXPECT_EQ(rig.control<QPushButton>("btEnviarBmp")->isEnabled(), c.enabled)
+            << c.model << " " << c.firmware;
+        EXPECT_EQ(rig.control<QLineEdit>("meNumBmpPromo")->isEnabled(), c.enabled);
+    }
+}
+
+// The logo buttons end on the window's worker: wait for their "Aguarde..." to go.
+bool settled(OptionWindowRig& rig, const char* label) {
+    return QTest::qWaitFor([&] { return !rig.control<QLabel>(label)->isVisible(); }, 60000);
+}
+
+TEST(OptionTabsWindow, LogoButtonsSendAndReadBack) {
+    OptionWindowRig rig(ModelKR35H);
+    rig.printer.setMitMode(true);
+    rig.window->open();
+    rig.showTab("tsCliche");
+    QTemporaryDir dir;
+    BmpSpec spec;
+    spec.width = 200;
+    spec.height = 30;
+    const QString picture = dir.filePath(QStringLiteral("logo.BMP"));
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(makeBmp(spec));
+    file.close();
+
+    rig.messages.choose(picture);
+    rig.click("btEnviarLogotipo");
+    ASSERT_TRUE(settled(rig, "lbAguardeLogotipo"));
+    EXPECT_EQ(rig.printer.registerText(146), "1");
+    EXPECT_EQ(rig.messages.notices(), QStringList{QStringLiteral("Logotipo enviado!")});
+    EXPECT_EQ(rig.messages.dialogs().back().title, QStringLiteral("Logotipo"));
+    EXPECT_EQ(rig.messages.dialogs().back().filter, QStringLiteral("Arquivo de logotipo (*.bmp)"));
+
+    const QString back = dir.filePath(QStringLiteral("back.bmp"));
+    rig.messages.choose(back);
+    rig.click("btLerLogotipo");
+    ASSERT_TRUE(settled(rig, "lbAguardeLogotipo"));
+    EXPECT_EQ(rig.messages.dialogs().back().title, QStringLiteral("Salvar Logotipo"));
+    EXPECT_EQ(rig.messages.notices().last(), QStringLiteral("Logotipo recebido!"));
+    EXPECT_EQ(QImage(back).size(), QSize(200, 30));
+    EXPECT_TRUE(rig.control<QPushButton>("btEnviarLogotipo")->isEnabled());
+
+    rig.showTab("tsConfig1");
+    rig.control<QLineEdit>("meNumBmpPromo")->setText(QStringLiteral("3"));
+    rig.messages.choose(picture);
+    rig.click("btEnviarBmp");
+    ASSERT_TRUE(settled(rig, "lbAguardeBmp"));
+    bool stored = false;
+    rig.printer.update(
+        [&](sim::SimState& state) { stored = state.promotionalBitmaps().contains(3); });
+    EXPECT_TRUE(stored);
+    EXPECT_TRUE(rig.messages.errors().isEmpty()) << rig.messages.errors().join('|').toStdString();
+
+    rig.click("btAjudaLogotipo");
+    EXPECT_EQ(rig.messages.shown().back().title, QStringLiteral("LOGOTIPO (.BMP)"));
+}
+
+TEST(OptionTabsWindow, LogoNeedsMitAndAPicture) {
+    OptionWindowRig rig(ModelKR35H);
+    rig.window->open();
+    rig.click("btEnviarLogotipo");
+    EXPECT_EQ(rig.messages.errors(), QStringList{QStringLiteral("Coloque a impressora em MIT!")});
+    EXPECT_TRUE(rig.messages.dialogs().empty());
+
+    rig.printer.setMitMode(true);
+    rig.messages.clear();
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("logo.txt"));
+    QFile(text).open(QIODevice::WriteOnly);
+    rig.messages.choose(text);
+    rig.click("btEnviarLogotipo");
+    EXPECT_EQ(rig.messages.errors(), QStringList{QStringLiteral("Arquivo não é do tipo BMP!")});
+    EXPECT_EQ(rig.printer.registerText(146), "0");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "config/tabs/ClicheTab.h"
 
 #include "config/OptionOperations.h"
+#include "config/tabs/LogoButtons.h"
 #include "config/tabs/TabParts.h"
 #include "link/CmdKR11.h"
 #include "link/LinkTurn.h"
@@ -99,7 +100,30 @@ ClicheTab::ClicheTab(Session& session, QWidget* page, BusyWork& busy,
         buttons->addWidget(button);
     }
     grid->addLayout(buttons, 5, 1);
-    grid->setRowStretch(6, 1);
+
+    auto* logo = new QHBoxLayout;
+    sendLogo_ = namedButton(this, "btEnviarLogotipo", QStringLiteral("Enviar Logotipo"));
+    readLogo_ = namedButton(this, "btLerLogotipo", QStringLiteral("Ler Logotipo"));
+    auto* help = namedButton(this, "btAjudaLogotipo", QStringLiteral("?"));
+    logoWaiting_ = note(this, QStringLiteral("Aguarde..."));
+    logoWaiting_->setObjectName(QStringLiteral("lbAguardeLogotipo"));
+    logoWaiting_->hide();
+    for (QWidget* widget : {static_cast<QWidget*>(sendLogo_), static_cast<QWidget*>(readLogo_),
+                            static_cast<QWidget*>(help), static_cast<QWidget*>(logoWaiting_)}) {
+        logo->addWidget(widget);
+    }
+    grid->addLayout(logo, 6, 1);
+    grid->setRowStretch(7, 1);
+    const auto waiting = [this](bool on) {
+        logoWaiting_->setVisible(on);
+        sendLogo_->setEnabled(!on);
+        readLogo_->setEnabled(!on);
+    };
+    connect(sendLogo_, &QPushButton::clicked, this,
+            [this, waiting] { sendLogoFromWindow(session_, busy_, 0, waiting); });
+    connect(readLogo_, &QPushButton::clicked, this,
+            [this, waiting] { readLogoFromWindow(session_, busy_, waiting); });
+    connect(help, &QPushButton::clicked, this, [this] { showLogoHelp(session_); });
 
     for (QWidget* field : {static_cast<QWidget*>(company_), static_cast<QWidget*>(trade_),
                            static_cast<QWidget*>(address_)}) {

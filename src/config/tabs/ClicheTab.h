@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -54,6 +55,9 @@ class ClicheTab final : public QWidget {
     QWidget* lastField_;
     QPushButton* send_;
     QPushButton* xReading_;
+    QPushButton* sendLogo_;
+    QPushButton* readLogo_;
+    QLabel* logoWaiting_;
     BusyWork& busy_;
 };
 

@@ -2,8 +2,10 @@
 
 #include "config/OptionCommands.h"
 #include "config/OptionOperations.h"
+#include "config/tabs/LogoButtons.h"
 #include "config/tabs/TabParts.h"
 #include "link/CmdKR11.h"
+#include "link/Models.h"
 #include "session/Session.h"
 
 #include <QGridLayout>
@@ -13,7 +15,8 @@
 
 namespace toolkr {
 
-Config1Tab::Config1Tab(Session& session, QWidget* page) : QWidget(page), session_(session) {
+Config1Tab::Config1Tab(Session& session, QWidget* page, BusyWork& busy)
+    : QWidget(page), session_(session), busy_(busy) {
     auto* grid = new QGridLayout(this);
     grid->addWidget(note(this, QStringLiteral("Nome do Programa Aplicativo:")), 0, 0);
     name_ = namedEdit(this, "edNomeAplicativo1", CmdKR11::kApplicationNameWidth);
@@ -60,7 +63,41 @@ Config1Tab::Config1Tab(Session& session, QWidget* page) : QWidget(page), session
     grid->addWidget(sendButton, 3, 0);
     grid->addWidget(read_, 3, 1);
     grid->addWidget(clearButton, 3, 2);
+
+    promotional_ = new QGroupBox(QStringLiteral("Bitmap Promocional"), this);
+    auto* promotionalGrid = new QGridLayout(promotional_);
+    bitmapNumber_ = namedEdit(promotional_, "meNumBmpPromo", 1);
+    bitmapNumber_->setInputMask(QStringLiteral("9;_"));
+    bitmapNumber_->setText(QStringLiteral("1"));
+    sendBitmap_ = namedButton(promotional_, "btEnviarBmp", QStringLiteral("Enviar BMP"));
+    bitmapWaiting_ = note(promotional_, QStringLiteral("Aguarde..."));
+    bitmapWaiting_->setObjectName(QStringLiteral("lbAguardeBmp"));
+    bitmapWaiting_->hide();
+    promotionalGrid->addWidget(note(promotional_, QStringLiteral("Número")), 0, 0);
+    promotionalGrid->addWidget(bitmapNumber_, 0, 1);
+    promotionalGrid->addWidget(sendBitmap_, 1, 0, 1, 2);
+    promotionalGrid->addWidget(bitmapWaiting_, 2, 0, 1, 2);
+    grid->addWidget(promotional_, 3, 3);
     grid->setRowStretch(4, 1);
+
+    // The number is 1 to 5; anything else becomes 1.
+    connect(bitmapNumber_, &QLineEdit::editingFinished, this, [this] {
+        const int number = bitmapNumber_->text().toInt();
+        if (number < 1 || number > 5) {
+            bitmapNumber_->setText(QStringLiteral("1"));
+        }
+    });
+    connect(sendBitmap_, &QPushButton::clicked, this, [this] {
+        int number = bitmapNumber_->text().toInt();
+        if (number < 1 || number > 5) {
+            number = 1;
+            bitmapNumber_->setText(QStringLiteral("1"));
+        }
+        sendLogoFromWindow(session_, busy_, number, [this](bool on) {
+            bitmapWaiting_->setVisible(on);
+            sendBitmap_->setEnabled(!on);
+        });
+    });
 
     connect(sendButton, &QPushButton::clicked, this, &Config1Tab::send);
     connect(read_, &QPushButton::clicked, this, [this] {
@@ -111,8 +148,9 @@ void Config1Tab::clear() {
     setValues(cleared);
 }
 
-void Config1Tab::showForModel(int model) {
+void Config1Tab::showForModel(int model, int firmwareVersion) {
     calculation_->setVisible(calculationPanelShown(model));
+    promotional_->setEnabled(!earlyFirmware(model, firmwareVersion));
 }
 
 void Config1Tab::send() {

@@ -5,12 +5,14 @@
 #include <QWidget>
 
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
 namespace toolkr {
 
+class BusyWork;
 class Session;
 
 // "Configurações 1": application name, currency names for checks, store identification and,
@@ -19,7 +21,8 @@ class Config1Tab final : public QWidget {
     Q_OBJECT
 
   public:
-    Config1Tab(Session& session, QWidget* page);
+    // `busy` sends promotional bitmaps off the window thread.
+    Config1Tab(Session& session, QWidget* page, BusyWork& busy);
 
     Config1Values values() const;
     void setValues(const Config1Values& values);
@@ -28,8 +31,9 @@ class Config1Tab final : public QWidget {
     bool readFromPrinter();
     // "Limpar".
     void clear();
-    // Shows the calculation panel by the printer's model.
-    void showForModel(int model);
+    // The calculation panel by the printer's model; the promotional bitmap controls also by
+    // its firmware (the KR-11 and KR-2400 take them from 01.04.00 on).
+    void showForModel(int model, int firmwareVersion);
 
     QPushButton* readButton() const { return read_; }
 
@@ -45,6 +49,11 @@ class Config1Tab final : public QWidget {
     QRadioButton* rounding_;
     QRadioButton* truncation_;
     QPushButton* read_;
+    QGroupBox* promotional_;
+    QLineEdit* bitmapNumber_;
+    QPushButton* sendBitmap_;
+    QLabel* bitmapWaiting_;
+    BusyWork& busy_;
 };
 
 }  // namespace toolkr
