@@ -1,4 +1,5 @@
 #include "cli/CliRunner.h"
+#include "config/LogoBmpBuilder.h"
 #include "link/PrinterState.h"
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
@@ -9,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 namespace toolkr::testing {
 namespace {
@@ -157,6 +161,83 @@ TEST_F(OptionCli, TrainingPrinterGetsTheTrainingHeader) {
     EXPECT_EQ(messages.notices().size(), 1);
     EXPECT_EQ(printer.registerText(132),
               "ECF AUTORIZADO EXCLUSIVAMENTE P/ TREIN/DESENV.\n\xFF\xFFSEM VALOR FISCAL\xFF");
+}
+
+QString writeBmp(const QTemporaryDir& dir, const char* name, int width, int height) {
+    BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(makeBmp(spec));
+    return path;
+}
+
+TEST_F(OptionCli, LogoCommands) {
+    QTemporaryDir dir;
+    const QString top = writeBmp(dir, "top.bmp", 576, 100);
+    const QString side = writeBmp(dir, "side.BMP", 200, 168);
+    const QString tall = writeBmp(dir, "tall.bmp", 576, 59);
+    const QString bin = dir.filePath(QStringLiteral("top.bin"));
+    struct Case {
+        QStringList args;
+        int exit;
+        const char* out;   // in stdout, or nullptr
+        const char* said;  // in stderr or a message, or nullptr
+    };
+    const Case cases[] = {
+        {{"logo", "check", top}, 0, "576 x 100 TOPO", nullptr},
+        {{"logo", "check", side}, 0, "200 x 168 LATERAL", nullptr},
+        {{"logo", "check", tall, "--bitmap", "2"}, 1, nullptr, "PERMITIDO: 576 (fixo) x 58(máx)."},
+        {{"logo", "check", tall}, 0, "576 x 59 TOPO", nullptr},
+        {{"logo", "check", dir.path() + "/none.bmp"},
+         1,
+         nullptr,
+         "Não foi possível abrir o arquivo"},
+        {{"logo", "check", dir.path() + "/x.png"}, 1, nullptr, "Arquivo não é do tipo BMP!"},
+        {{"logo", "convert", top, bin}, 0, nullptr, nullptr},
+        {{"logo", "check", bin}, 0, "Arquivo de logotipo válido", nullptr},
+        {{"logo", "send", bin, "--bitmap", "1"}, 2, nullptr, ".bin"},
+        {{"logo", "send", top, "--bitmap", "6"}, 2, nullptr, "1 a 5"},
+        {{"logo", "send", top}, 1, nullptr, "Coloque a impressora em MIT!"},
+    };
+    for (const Case& c : cases) {
+        const OptionCliRun result = run(c.args);
+        EXPECT_EQ(result.exit, c.exit) << c.args.join(' ').toStdString();
+        if (c.out != nullptr) {
+            EXPECT_TRUE(result.out.contains(QString::fromUtf8(c.out)))
+                << c.args.join(' ').toStdString() << ": " << result.out.toStdString();
+        }
+        if (c.said != nullptr) {
+            const QString said = result.err + messages.errors().join('\n');
+            EXPECT_TRUE(said.contains(QString::fromUtf8(c.said)))
+                << c.args.join(' ').toStdString() << ": " << said.toStdString();
+        }
+    }
+    EXPECT_EQ(QFile(bin).size(), 21623);
+
+    printer.setMitMode(true);
+    EXPECT_EQ(run({"logo", "send", bin}).exit, 0);
+    EXPECT_EQ(messages.notices(), QStringList{QStringLiteral("Logotipo enviado!")});
+    const QString back = dir.filePath(QStringLiteral("back.bmp"));
+    EXPECT_EQ(run({"logo", "read", back}).exit, 0);
+    EXPECT_EQ(messages.notices(), QStringList{QStringLiteral("Logotipo recebido!")});
+    EXPECT_EQ(QImage(back).size(), QSize(576, 100));
+    EXPECT_EQ(run({"logo", "send", side, "--bitmap", "4"}).exit, 0);
+}
+
+TEST_F(OptionCli, HelpLogoPrintsTheHelpText) {
+    OptionCliRun result;
+    QTextStream out(&result.out);
+    QTextStream err(&result.err);
+    CliEnvironment environment{out, err, settings, &opener, &messages, &clock};
+    result.exit = runCli({"help", "logo"}, environment);
+    out.flush();
+    err.flush();
+    EXPECT_TRUE(
+        (result.out + result.err).contains(QStringLiteral("TOPO: 576 (fixo) x 100 (máx.) pixels")))
+        << result.out.toStdString() << result.err.toStdString();
 }
 
 }  // namespace
