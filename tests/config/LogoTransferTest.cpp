@@ -293,5 +293,63 @@ TEST(LogoTransfer, ShortUploadIsDroppedAfterTwoSecondsOfSilence) {
     EXPECT_EQ(rig.printer.registerText(146), "0");
 }
 
+// "Enviar Dados": the chosen logo is checked at once; its step stops the sequence only for a
+// file that fails the check, not for the printer's refusal.
+TEST(LogoTransfer, SendDataLogoStep) {
+    QTemporaryDir dir;
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path;
+    };
+    BmpSpec deep;
+    deep.bitsPerPixel = 4;
+    const LogoBytes upload = uploadOf(16, 3, diagonal);
+    const QString good = write("good.Bmp", makeBmp({}));
+    const QString bin = write("good.bin", QByteArray(reinterpret_cast<const char*>(upload.data()),
+                                                     static_cast<qsizetype>(upload.size())));
+    struct Case {
+        const char* what;
+        QString path;
+        bool mit;
+        int check;
+        bool goesOn;
+        bool stored;
+        const char* message;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"a picture", good, true, 0, true, true, nullptr},
+        {"an upload", bin, true, 0, true, true, nullptr},
+        {"four bits a dot", write("deep.bmp", makeBmp(deep)), true, BitmapNotMonochrome, false,
+         false, "Arquivo não preto & branco!\r\n(profundidade de cor de 1 bit)"},
+        {"a broken upload",
+         write("bad.bin",
+               "\x1CM\xD1"
+               "0"),
+         true, 1, false, false, "Arquivo não é de logotipo!"},
+        {"another kind", write("logo.png", "x"), true, BitmapNotBmp, false, false,
+         "Arquivo não é do tipo BMP!"},
+        {"refused outside MIT", good, false, 0, true, false, "Operação habilitada apenas em MIT"},
+    };
+    for (const Case& c : cases) {
+        LogoRig rig;
+        rig.printer.setMitMode(c.mit);
+        EXPECT_EQ(CheckChosenLogo(rig.messages, c.path), c.check) << c.what;
+        rig.messages.clear();
+        EXPECT_EQ(SendLogoStep(rig.session, c.path), c.goesOn) << c.what;
+        EXPECT_EQ(rig.printer.registerText(146) == "1", c.stored) << c.what;
+        if (c.message == nullptr) {
+            EXPECT_TRUE(rig.messages.errors().isEmpty()) << c.what;
+        } else {
+            ASSERT_EQ(rig.messages.errors().size(), 1) << c.what;
+            EXPECT_TRUE(rig.messages.errors()[0].contains(QString::fromUtf8(c.message)))
+                << c.what << ": " << rig.messages.errors()[0].toStdString();
+        }
+        EXPECT_TRUE(rig.messages.notices().isEmpty()) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace toolkr::testing

@@ -110,6 +110,35 @@ bool ReadLogoToFile(Session& session, const QString& path) {
     return true;
 }
 
+int CheckChosenLogo(Messages& messages, const QString& path) {
+    switch (logoFileKind(path)) {
+        case LogoFileKind::Picture:
+            return CheckBitmapFile(messages, path, false);
+        case LogoFileKind::Upload:
+            return CheckLogoFile(messages, path);
+        case LogoFileKind::Other:
+            break;
+    }
+    messages.error(bitmapErrorText(BitmapNotBmp, 0, 0, false));
+    return BitmapNotBmp;
+}
+
+bool SendLogoStep(Session& session, const QString& path) {
+    if (CheckChosenLogo(session.messages, path) != 0) {
+        return false;
+    }
+    const std::optional<LogoBytes> upload = uploadOf(session.messages, path, 0);
+    if (!upload) {
+        return false;
+    }
+    const std::optional<LinkTurn> turn = session.printer.link.turnOrTell();
+    if (!turn) {
+        return false;
+    }
+    CmdKR11::SendRawData(session.printer.link, *upload);
+    return true;
+}
+
 bool ConvertLogoFile(Messages& messages, const QString& input, const QString& output) {
     if (logoFileKind(input) != LogoFileKind::Picture) {
         messages.error(bitmapErrorText(BitmapNotBmp, 0, 0, false));

@@ -27,4 +27,13 @@ bool ReadLogoToFile(Session& session, const QString& path);
 // "Enviar Logotipo"). True when written.
 bool ConvertLogoFile(Messages& messages, const QString& input, const QString& output);
 
+// The logo chosen with `btLogotipo` in "Enviar Dados", checked at once: 0 when it is fit to
+// send (a picture for the header logo or a logo upload), otherwise its code after the message.
+int CheckChosenLogo(Messages& messages, const QString& path);
+
+// Step 10 of "Enviar Dados": the chosen logo checked again, converted when a picture, and
+// uploaded. False when the file failed its check (the sequence stops there); a refusal of the
+// printer has been shown and does not stop it.
+bool SendLogoStep(Session& session, const QString& path);
+
 }  // namespace toolkr
