@@ -80,7 +80,7 @@ ClicheTab::ClicheTab(Session& session, QWidget* page, BusyWork& busy,
         button->setFocusPolicy(Qt::NoFocus);
         if (format.closing != nullptr) {
             button->setCheckable(true);
-            connect(button, &QPushButton::toggled, this, [this, format](bool down) {
+            connect(button, &QPushButton::clicked, this, [this, format](bool down) {
                 insertTag(QLatin1String(down ? format.opening : format.closing));
             });
         } else {
