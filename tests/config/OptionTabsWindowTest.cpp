@@ -163,7 +163,7 @@ TEST(OptionTabsWindow, FormatButtonsInsertAtTheCaretOfTheLastField) {
     QCoreApplication::processEvents();
     company->setCursorPosition(1);
     rig.click("btNegrito");
-    company->setCursorPosition(company->text().size() - 1);
+    company->setCursorPosition(4);  // between "A<N>" and "B"
     rig.click("btNegrito");
     EXPECT_EQ(company->text(), QStringLiteral("A<N></N>B"));
     EXPECT_FALSE(rig.control<QPushButton>("btNegrito")->isChecked());
