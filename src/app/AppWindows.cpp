@@ -4,6 +4,9 @@
 #include "app/TfmVisualizacao.h"
 #include "config/TfmPrgLote.h"
 #include "fiscal/MacroControls.h"
+#include "service/TfmCadastroMFD.h"
+#include "service/TfmGravaUSR.h"
+#include "service/TfmIntervencao.h"
 #include "session/Session.h"
 
 namespace toolkr {
@@ -34,6 +37,20 @@ AppWindows::AppWindows(Session& session, TfmMain& main)
     main.setWindowOpener(MainWindowButton::ProgLote, [this] { prgLote_->open(); });
     main.setWindowOpener(MainWindowButton::Relatorios, [this] { bringUp(*reports_); });
     main.setWindowOpener(MainWindowButton::Fiscal, [this] { bringUp(*fiscal_); });
+
+    InterventionHooks intervention;
+    intervention.daylightSaving = [&main] { return main.daylightSaving(); };
+    intervention.showStatusLine = [&main](const QString& text) { main.ShowStatusLine(text); };
+    intervention.clearDataScreens = [this] { prgLote_->clearScreens(); };
+    intervention.hidden = [&main] { main.enableInterventionButton(); };
+    intervention.openMfdRegistration = [this] { bringUp(*mfdRegistration_); };
+    intervention_ = std::make_unique<TfmIntervencao>(session, main, main, std::move(intervention));
+    main.setWindowOpener(MainWindowButton::Intervencao, [this] { bringUp(*intervention_); });
+    // Opened from the intervention window, which holds the main window meanwhile.
+    mfdRegistration_ = std::make_unique<TfmCadastroMFD>(session, *intervention_);
+    taxpayer_ =
+        std::make_unique<TfmGravaUSR>(session, main, [&main] { return main.daylightSaving(); });
+    main.setWindowOpener(MainWindowButton::GravaUSR, [this] { bringUp(*taxpayer_); });
 }
 
 AppWindows::~AppWindows() = default;

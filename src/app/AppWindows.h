@@ -12,14 +12,16 @@ namespace toolkr {
 class MacroControls;
 class Session;
 class TfmPrgLote;
+class TfmCadastroMFD;
+class TfmGravaUSR;
+class TfmIntervencao;
 class TfmStatus;
 class TfmVisualizacao;
 
 // Buttons whose windows are not built yet: they stay without a handler (and do nothing) until
 // their window plugs in here. Every other opener button has its window.
 inline constexpr MainWindowButton kMainButtonsWithoutWindow[] = {
-    MainWindowButton::GravaUSR, MainWindowButton::Programacao, MainWindowButton::Intervencao,
-    MainWindowButton::Cheques, MainWindowButton::Sensores};
+    MainWindowButton::Programacao, MainWindowButton::Cheques, MainWindowButton::Sensores};
 inline constexpr FiscalWindowButton kFiscalButtonsWithoutWindow[] = {
     FiscalWindowButton::RegistroCNF,
     FiscalWindowButton::CCD,
@@ -48,6 +50,9 @@ class AppWindows {
     TfmPrgLote& prgLote() { return *prgLote_; }
     TfmRelatorios& reports() { return *reports_; }
     TfmFiscal& fiscal() { return *fiscal_; }
+    TfmIntervencao& intervention() { return *intervention_; }
+    TfmGravaUSR& taxpayer() { return *taxpayer_; }
+    TfmCadastroMFD& mfdRegistration() { return *mfdRegistration_; }
 
   private:
     std::unique_ptr<TfmVisualizacao> viewer_;
@@ -55,6 +60,9 @@ class AppWindows {
     std::unique_ptr<TfmPrgLote> prgLote_;
     std::unique_ptr<TfmRelatorios> reports_;
     std::unique_ptr<TfmFiscal> fiscal_;
+    std::unique_ptr<TfmIntervencao> intervention_;
+    std::unique_ptr<TfmGravaUSR> taxpayer_;
+    std::unique_ptr<TfmCadastroMFD> mfdRegistration_;
     std::unique_ptr<MacroControls> macroControls_;  // after the fiscal window: gone first
 };
 

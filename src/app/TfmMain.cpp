@@ -1,6 +1,5 @@
 #include "app/TfmMain.h"
 
-#include "app/ClockTick.h"
 #include "app/Lamps.h"
 #include "app/SpeedMenu.h"
 #include "detection/OfflineMode.h"
@@ -8,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/PortMap.h"
 #include "platform/SettingsStore.h"
+#include "session/ClockTick.h"
 #include "session/Session.h"
 #include "ui/ElidedText.h"
 #include "ui/WindowOwner.h"
@@ -347,6 +347,10 @@ void TfmMain::openWindow(MainWindowButton button) {
         ui_->btIntervencao->setEnabled(false);
     }
     openers_.run(button);
+}
+
+void TfmMain::enableInterventionButton() {
+    ui_->btIntervencao->setEnabled(true);
 }
 
 void TfmMain::setAttachedWindow(QWidget* window) {

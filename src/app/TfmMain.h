@@ -88,6 +88,8 @@ class TfmMain final : public QWidget, public DetectionView, public ClockDisplay 
     // What a button does to show its window.
     void setWindowOpener(MainWindowButton button, std::function<void()> open);
     bool hasWindowOpener(MainWindowButton button) const { return openers_.has(button); }
+    // "btIntervencao" disables itself when clicked; its window enables it again on hiding.
+    void enableInterventionButton();
     // A window kept at the main window's left edge, directly below it, while it is visible.
     void setAttachedWindow(QWidget* window);
 

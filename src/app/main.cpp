@@ -12,6 +12,7 @@
 #include "platform/QtMessages.h"
 #include "platform/SettingsStore.h"
 #include "session/Session.h"
+#include "session/SettingsRepair.h"
 #include "session/StartupOptions.h"
 #include "sim/PrinterModels.h"
 #include "sim/SimPort.h"
@@ -108,6 +109,8 @@ int main(int argc, char** argv) {
                                                  .filePath(QStringLiteral(TOOLKR_TRANSLATIONS))));
 
     QtSettingsStore settings;
+    // A damaged settings file is put right before any value of it is used; told once, below.
+    const QStringList repairedSettings = repairSettings(settings);
     PortMap portMap;
     configurePorts(portMap, settings, options);
     const LinkPorts ports = makePorts(options, portMap);
@@ -128,6 +131,9 @@ int main(int argc, char** argv) {
     AppWindows windows(session, window);
 
     window.show();
+    if (!repairedSettings.isEmpty()) {
+        messages.notice(settingsRepairNotice(repairedSettings), QStringLiteral("Aviso"));
+    }
 
     std::unique_ptr<TraceFile> trace;
     if (!options.traceFile.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QTextStream>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace toolkr {
@@ -33,6 +34,10 @@ struct CliContext {
     // a command), and runs them on the open link, printing the result; the exit code.
     std::function<bool(const QStringList& words, QString& why)> checkWords = {};
     std::function<int(const QStringList& words)> runWords = {};
+    // --daylight-saving on|off: the main window's "Horário de Verão vigente"; none: the setting.
+    std::optional<bool> daylightSaving = {};
+    // --model: the model worked with when no printer is asked (typed data); empty without.
+    QString model = {};
 };
 
 // Opens the printer as the options say: the given port and speed directly; with neither, the
@@ -67,6 +72,9 @@ void addMacroCommands(CliCommands& commands);
 void addOptionCommands(CliCommands& commands);
 void addLogoCommands(CliCommands& commands);
 void addBatchCommand(CliCommands& commands);
+void addServiceCommands(CliCommands& commands);
+void addTaxpayerCommands(CliCommands& commands);
+void addMfdCommands(CliCommands& commands);
 
 CliCommands allCliCommands();
 

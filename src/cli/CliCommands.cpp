@@ -12,6 +12,9 @@ CliCommands allCliCommands() {
     addMacroCommands(commands);
     addOptionCommands(commands);
     addLogoCommands(commands);
+    addServiceCommands(commands);
+    addTaxpayerCommands(commands);
+    addMfdCommands(commands);
     addBatchCommand(commands);
     return commands;
 }

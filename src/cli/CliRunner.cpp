@@ -13,6 +13,7 @@
 #include "platform/PortMap.h"
 #include "platform/PosixSerialPort.h"
 #include "session/Session.h"
+#include "session/SettingsRepair.h"
 #include "sim/PrinterModels.h"
 #include "sim/SimPort.h"
 #include "sim/SimPrinter.h"
@@ -144,6 +145,8 @@ int runCli(const QStringList& arguments, CliEnvironment& environment) {
         return ExitUsage;
     }
 
+    // A damaged settings file is put right before any value of it is used; told once, below.
+    const QStringList repairedSettings = repairSettings(environment.settings);
     PortMap map;
     map.loadOverrides(environment.settings);
     for (const QString& mapping : line->mappings) {
@@ -166,6 +169,9 @@ int runCli(const QStringList& arguments, CliEnvironment& environment) {
     }
     ConsoleMessages console(line->yes);
     LastErrorMessages messages(environment.messages != nullptr ? *environment.messages : console);
+    if (!repairedSettings.isEmpty()) {
+        messages.notice(settingsRepairNotice(repairedSettings));
+    }
     PortOpener* opener = environment.opener;
     if (opener == nullptr) {
         opener = simulatedPort ? static_cast<PortOpener*>(simulatedPort.get()) : &devices;
@@ -203,7 +209,9 @@ int runCli(const QStringList& arguments, CliEnvironment& environment) {
                        // A simulated printer is not the one to look for next time.
                        line->simulate.isEmpty(),
                        {},
-                       {}};
+                       {},
+                       line->daylightSaving,
+                       line->model};
 
     // The link is opened once, by the first command that needs the printer; a batch
     // identifies the model then, as one of its later commands may need it.

@@ -16,7 +16,8 @@ std::optional<CouponArguments> parseCouponArguments(const QStringList& arguments
         } else if (flags.contains(word)) {
             parsed.flags << word;
         } else if (valued.contains(word)) {
-            if (i + 1 >= arguments.size()) {
+            // An empty value ('') is a value left out, not "not given".
+            if (i + 1 >= arguments.size() || arguments[i + 1].trimmed().isEmpty()) {
                 why = QStringLiteral("falta o valor de %1").arg(word);
                 return std::nullopt;
             }

@@ -32,7 +32,14 @@ void remember(CliContext& cli);
 int detect(CliContext& cli, const QStringList&) {
     if (search(cli) != 0) {
         cli.out << " MODO OFFLINE\n";
-        cli.session.messages.error(QStringLiteral("Não existe impressora!"));
+        // On a port the user named, why it could not be opened (a directory, not a terminal,
+        // no rights) says more than that no printer answered.
+        const std::string why =
+            cli.port.isEmpty() ? std::string() : cli.session.printer.link.lastOpenError();
+        cli.session.messages.error(
+            why.empty()
+                ? QStringLiteral("Não existe impressora!")
+                : QStringLiteral("Não existe impressora!\r\n%1").arg(QString::fromStdString(why)));
         return ExitRefused;
     }
     if (cli.remember) {

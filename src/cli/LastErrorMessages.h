@@ -3,37 +3,25 @@
 // Passes every message on and keeps the last error, so that --json can report the printer's
 // refusal as data.
 
-#include "platform/Messages.h"
+#include "platform/ForwardingMessages.h"
 
 #include <QJsonObject>
 
 namespace toolkr {
 
-class LastErrorMessages final : public Messages {
+class LastErrorMessages final : public ForwardingMessages {
   public:
-    explicit LastErrorMessages(Messages& shown) : shown_(shown) {}
+    using ForwardingMessages::ForwardingMessages;
 
     void error(const QString& text, const QString& title = QStringLiteral("Erro")) override {
         lastError_ = text;
-        shown_.error(text, title);
+        ForwardingMessages::error(text, title);
     }
-    void notice(const QString& text, const QString& title = QStringLiteral("Aviso")) override {
-        shown_.notice(text, title);
-    }
-    bool ask(const QString& text, const QString& title) override { return shown_.ask(text, title); }
-    std::optional<QString> openFile(const FileDialogRequest& request) override {
-        return shown_.openFile(request);
-    }
-    std::optional<QString> saveFile(const FileDialogRequest& request) override {
-        return shown_.saveFile(request);
-    }
-    void beep() override { shown_.beep(); }
 
     const QString& lastError() const { return lastError_; }
     void forget() { lastError_.clear(); }
 
   private:
-    Messages& shown_;
     QString lastError_;
 };
 

@@ -92,6 +92,11 @@ int play(CliContext& cli, const QStringList& args) {
         cli.out << "Execuções restantes: " << left << '\n';
         cli.out.flush();
     };
+    hooks.resending = [&](const std::string& errorCode) {
+        cli.err << "macro: a impressora respondeu " << QString::fromStdString(errorCode)
+                << "; reenviando o comando (Ctrl+C interrompe)\n";
+        cli.err.flush();
+    };
     Link& link = cli.session.printer.link;
     link.MacroState() = MacroPlaying;
     ThreadMacroPlay player(cli.session, contents, parsed.runs, std::move(hooks));

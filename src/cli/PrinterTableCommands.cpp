@@ -115,6 +115,13 @@ bool checkTaxRate(const QStringList& args, QTextStream& err) {
         err << "uso: tax-rate NN ALÍQUOTA [--iss] (NN de 01 a 16, ALÍQUOTA como 18,00 ou 1800)\n";
         return false;
     }
+    // "/" marks an unset rate in a configuration file, which the printer is not sent; asked
+    // for by name it would do nothing and look done.
+    if (plain[1].trimmed().startsWith(QLatin1Char('/'))) {
+        err << "tax-rate: \"" << plain[1]
+            << "\" não é uma alíquota; informe quatro dígitos, como 18,00\n";
+        return false;
+    }
     return checkNumber(plain[0], CmdKR11::kTaxRateCount, err) &&
            valueOk(taxRateProblem(rateCharacters(plain[1])), err);
 }

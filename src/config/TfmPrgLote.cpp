@@ -169,9 +169,9 @@ void TfmPrgLote::open() {
     activateWindow();
     // The taxpayer's CNPJ tells a training printer; up to seconds against a silent one, so
     // the window shows first and reads it busy.
-    if (session_.printer.link.printer().connected() && !busy_.running()) {
+    if (session_.printer.link.printer().connected()) {
         std::string cnpj;
-        if (busy_.runAndWait(QStringLiteral("Lendo CNPJ"), [&cnpj](LinkTurn& turn) {
+        if (runBusy(QStringLiteral("Lendo CNPJ"), [&cnpj](LinkTurn& turn) {
                 cnpj = CmdKR11::ReadRegister(turn.link(), "090");
             })) {
             cnpj_ = cnpj;
@@ -241,6 +241,10 @@ void TfmPrgLote::setSheet(const TableSheet& shown) {
 
 // --- reading
 
+bool TfmPrgLote::runBusy(const QString& what, std::function<void(LinkTurn&)> work) {
+    return !busy_.running() && busy_.runAndWait(what, std::move(work));
+}
+
 void TfmPrgLote::setReadButtonsEnabled(bool enabled) {
     for (const QPointer<QAbstractButton>& button : readButtons_) {
         if (button) {
@@ -262,7 +266,11 @@ bool TfmPrgLote::readTable(TableKind kind) {
     setSheet(shown);
     table->repaint();
 
-    const bool read = ReadTableSheet(session_.printer.link, shown);
+    bool read = false;
+    if (!runBusy(QStringLiteral("Lendo tabela"),
+                 [&read, &shown](LinkTurn& turn) { read = ReadTableSheet(turn.link(), shown); })) {
+        return false;  // another operation holds the link: the user was told to wait
+    }
     if (!read) {
         putFixedNames(shown);
     }
@@ -344,9 +352,16 @@ void TfmPrgLote::clearSelectedRate() {
 
 // --- sending single entries
 
+SendOutcome TfmPrgLote::sendBusy(const std::function<SendOutcome()>& send) {
+    SendOutcome outcome = SendOutcome::NotSent;
+    runBusy(QStringLiteral("Enviando"), [&outcome, &send](LinkTurn&) { outcome = send(); });
+    return outcome;
+}
+
 void TfmPrgLote::sendTaxRate() {
-    const SendOutcome sent = SendTaxRate(session_, ui_->meNumAliq->text(), ui_->meAliq->text(),
-                                         ui_->cbVincISS->isChecked());
+    const SendOutcome sent = sendBusy(
+        [this, number = ui_->meNumAliq->text(), rate = ui_->meAliq->text(),
+         iss = ui_->cbVincISS->isChecked()] { return SendTaxRate(session_, number, rate, iss); });
     if (sent == SendOutcome::NotSent) {
         return;
     }
@@ -358,7 +373,10 @@ void TfmPrgLote::sendTaxRate() {
 }
 
 void TfmPrgLote::sendFirstLinked() {
-    if (SendFirstLinkedPaymentMethod(session_, ui_->mePrimFPVinc->text()) == SendOutcome::NotSent) {
+    const SendOutcome sent = sendBusy([this, number = ui_->mePrimFPVinc->text()] {
+        return SendFirstLinkedPaymentMethod(session_, number);
+    });
+    if (sent == SendOutcome::NotSent) {
         return;
     }
     readTable(TableKind::PaymentMethods);
@@ -367,7 +385,9 @@ void TfmPrgLote::sendFirstLinked() {
 
 void TfmPrgLote::sendPaymentMethod() {
     const SendOutcome sent =
-        SendPaymentMethod(session_, ui_->meNumFP->text(), ui_->meDescFP->text());
+        sendBusy([this, number = ui_->meNumFP->text(), name = ui_->meDescFP->text()] {
+            return SendPaymentMethod(session_, number, name);
+        });
     if (sent == SendOutcome::NotSent) {
         return;
     }
@@ -379,7 +399,10 @@ void TfmPrgLote::sendPaymentMethod() {
 }
 
 void TfmPrgLote::sendReportName() {
-    const SendOutcome sent = SendReportName(session_, ui_->meNumRG->text(), ui_->meDescRG->text());
+    const SendOutcome sent =
+        sendBusy([this, number = ui_->meNumRG->text(), name = ui_->meDescRG->text()] {
+            return SendReportName(session_, number, name);
+        });
     if (sent == SendOutcome::NotSent) {
         return;
     }
@@ -392,7 +415,9 @@ void TfmPrgLote::sendReportName() {
 
 void TfmPrgLote::sendTotalizerName() {
     const SendOutcome sent =
-        SendTotalizerName(session_, ui_->meNumCNFNV->text(), ui_->meDescCNFNV->text());
+        sendBusy([this, number = ui_->meNumCNFNV->text(), name = ui_->meDescCNFNV->text()] {
+            return SendTotalizerName(session_, number, name);
+        });
     if (sent == SendOutcome::NotSent) {
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/TableOperations.h"
 #include "config/TableSheet.h"
 #include "ui/BusyWork.h"
 
@@ -51,6 +52,8 @@ class TfmPrgLote final : public QWidget {
     void addClearAllStep(std::function<void()> clear);
     // A "Ler Impr." button of another tab, disabled with the table ones while a read runs.
     void addReadButton(QAbstractButton* button);
+    // "Limpar Telas", for the intervention window after it cleared the printer's configuration.
+    void clearScreens() { clearAll(); }
 
     // The grids' contents, for the configuration file.
     TableSheet sheet(TableKind kind) const;
@@ -62,6 +65,13 @@ class TfmPrgLote final : public QWidget {
     Config2Tab& config2Tab() const { return *config2_; }
     ClicheTab& clicheTab() const { return *cliche_; }
     OperatorTab& operatorTab() const { return *operator_; }
+
+    // Runs a sequence of exchanges of this window (a tab's "Ler Impr.", a send) on a worker
+    // holding the link's turn, and returns when it has ended: the window shows it is busy and
+    // takes no input meanwhile, the window thread goes on painting. False when it could not
+    // start (another operation holds the link; the user was told).
+    bool runBusy(const QString& what, std::function<void(LinkTurn&)> work);
+    // Folder of the configuration file and picture dialogs.
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,6 +99,8 @@ class TfmPrgLote final : public QWidget {
     void sendTotalizerName();
 
     void tabShown(int index);
+    // One entry's send, with the values read from the controls beforehand, run busy.
+    SendOutcome sendBusy(const std::function<SendOutcome()>& send);
     // Keeps the cursor off the printer's fixed rows.
     void skipFixedRows(TableKind kind, int row, int column);
     bool typeKey(QChar key);

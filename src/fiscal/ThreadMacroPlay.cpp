@@ -196,11 +196,17 @@ int ThreadMacroPlay::sendWithRetries(std::size_t length) {
         }
         const char* code = reinterpret_cast<const char*>(link_.response().data() + 3);
         if (std::memcmp(code, "140", 3) == 0) {
+            if (hooks_.resending) {
+                hooks_.resending("140");
+            }
             clock.sleepMs(1000);
             continue;
         }
         if (std::memcmp(code, "024", 3) == 0 && checksumRetries < 4) {
             ++checksumRetries;
+            if (hooks_.resending) {
+                hooks_.resending("024");
+            }
             clock.sleepMs(100);
             link_.PurgePort();
             continue;

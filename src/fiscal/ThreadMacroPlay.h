@@ -23,9 +23,13 @@ class ThreadMacroPlay {
   public:
     struct Hooks {
         // After each whole run: the runs still to do. Called on the player's thread.
-        std::function<void(int remaining)> runsLeft;
+        std::function<void(int remaining)> runsLeft = {};
         // Once, when playback has ended for whatever reason. Called on the player's thread.
-        std::function<void()> finished;
+        std::function<void()> finished = {};
+        // Each time a frame is sent again because the printer answered `errorCode` ("140":
+        // its clock is busy, "024": the frame arrived damaged). The printer may answer 140 for
+        // ever; this lets the command line show it. Called on the player's thread.
+        std::function<void(const std::string& errorCode)> resending = {};
     };
 
     // `file` is the whole macro file; the decimals the printer uses now are taken from the

@@ -33,8 +33,9 @@ bool ExchangeChecked(Link& link, const toolkr::Frame& frame, WaitMode mode = too
 std::string ReadRegister(Link& link, std::string_view number, WaitMode mode = toolkr::WaitDefault);
 
 // ReadRegister for callers that show or print the value: nothing, with the reason in
-// `problem`, when no answer came (the time-out filler "999999" is never taken for a value) or
-// the answer ended before the register's text.
+// `problem`, when no answer came (the time-out filler "999999" is never taken for a value),
+// the answer ended before the register's text, or the text does not have the register's form
+// (RegisterFormats: too short, letters where digits stand).
 std::optional<std::string> ReadRegisterChecked(Link& link, std::string_view number,
                                                QString& problem,
                                                WaitMode mode = toolkr::WaitDefault);

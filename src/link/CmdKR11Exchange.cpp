@@ -1,6 +1,7 @@
 #include "link/CheckResponse.h"
 #include "link/CmdKR11.h"
 #include "link/Frame.h"
+#include "link/RegisterFormats.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 
@@ -78,8 +79,13 @@ std::optional<std::string> ReadRegisterChecked(Link& link, std::string_view numb
                 .arg(count);
         return std::nullopt;
     }
-    const auto* text = reinterpret_cast<const char*>(link.response().data() + kRegisterTextOffset);
-    return std::string(text, strnlen(text, static_cast<std::size_t>(count) - kRegisterTextOffset));
+    const auto* start = reinterpret_cast<const char*>(link.response().data() + kRegisterTextOffset);
+    std::string text(start, strnlen(start, static_cast<std::size_t>(count) - kRegisterTextOffset));
+    if (QString wrong = registerTextProblem(number, text); !wrong.isEmpty()) {
+        problem = std::move(wrong);
+        return std::nullopt;
+    }
+    return text;
 }
 
 bool PollStatus(Link& link, StatusNibbles& out, WaitMode mode) {

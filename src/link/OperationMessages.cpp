@@ -12,7 +12,7 @@ void OperationMessages::error(const QString& text, const QString& title) {
             return;
         }
     }
-    shown_.error(text, title);
+    ForwardingMessages::error(text, title);
 }
 
 }  // namespace toolkr

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Messages.h"
+#include "platform/ForwardingMessages.h"
 
 #include <atomic>
 
@@ -11,9 +11,9 @@ namespace toolkr {
 // exchanges under one turn of the link; after the first "ERRO DE COMUNICAÇÃO!" of that turn
 // the later exchanges that time out too say nothing more, so a silent printer costs the
 // user one box, not one per command of a sequence.
-class OperationMessages final : public Messages {
+class OperationMessages final : public ForwardingMessages {
   public:
-    explicit OperationMessages(Messages& shown) : shown_(shown) {}
+    using ForwardingMessages::ForwardingMessages;
 
     // A new operation starts: its first communication error is shown again.
     void beginOperation() { silenceTold_ = false; }
@@ -22,21 +22,9 @@ class OperationMessages final : public Messages {
     // Set by the link while a turn is held: outside any turn every box is shown.
     void setInOperation(bool inOperation) { inOperation_ = inOperation; }
 
-    void error(const QString& text, const QString& title) override;
-    void notice(const QString& text, const QString& title) override { shown_.notice(text, title); }
-    bool ask(const QString& text, const QString& title) override { return shown_.ask(text, title); }
-    std::optional<QString> openFile(const FileDialogRequest& request) override {
-        return shown_.openFile(request);
-    }
-    std::optional<QString> saveFile(const FileDialogRequest& request) override {
-        return shown_.saveFile(request);
-    }
-    void beep() override { shown_.beep(); }
-
-    Messages& shown() { return shown_; }
+    void error(const QString& text, const QString& title = QStringLiteral("Erro")) override;
 
   private:
-    Messages& shown_;
     std::atomic<bool> silenceTold_{false};
     std::atomic<bool> inOperation_{false};
 };

@@ -1,6 +1,9 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/Messages.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace toolkr {
@@ -22,6 +25,15 @@ QString saveFileAtomically(const QString& path, const QByteArray& bytes) {
         return problem;
     }
     return {};
+}
+
+bool mayReplaceFile(Messages& messages, const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        return true;
+    }
+    return messages.ask(QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?")
+                            .arg(QDir::toNativeSeparators(path)),
+                        QStringLiteral("Aviso"));
 }
 
 }  // namespace toolkr

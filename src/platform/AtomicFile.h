@@ -19,4 +19,12 @@ QString fileWriteProblem(const QFileDevice& file);
 // renamed over `path` only once all of it is on disk. Empty on success, else the message.
 QString saveFileAtomically(const QString& path, const QByteArray& bytes);
 
+class Messages;
+
+// Before writing `path` over a file the user did not just choose in a save dialog (a name on
+// the command line, a default name): true when no file is there, or when the user agrees to
+// replace it. The windows ask the question; the command line answers it with --yes, so a
+// script never destroys a file it was not told to.
+bool mayReplaceFile(Messages& messages, const QString& path);
+
 }  // namespace toolkr

@@ -12,6 +12,9 @@ void installCommandFamilies(CommandRegistry& commands) {
     installFiscalCommands(commands);
     installOptionCommands(commands);
     installLogoCommands(commands);
+    installInterventionCommands(commands);
+    installTaxpayerCommands(commands);
+    installRecordingOptionCommands(commands);
 }
 
 }  // namespace toolkr::sim

@@ -29,9 +29,15 @@ void installTableCommands(CommandRegistry& commands);     // FS 'C' 202..205, FS
 // FS 'F' 234 Z reduction, FS 'F' 230..232 management report, FS 'R' 201 registration list
 void installReportsWindowCommands(CommandRegistry& commands);
 void installFiscalCommands(CommandRegistry& commands);  // the fiscal coupon's steps
-// FS 'C' and FS 'M' options and texts (header, decimals), ESC 190 emulation
+// FS 'C' options and texts, FS 'M' 202 header, ESC 190 emulation
 void installOptionCommands(CommandRegistry& commands);
 // FS 'M' 209 logo upload, FS 'C' 216 promotional bitmaps
 void installLogoCommands(CommandRegistry& commands);
+// FS 'M' 200 clock, 201 configuration clearing, 203 ECF number
+void installInterventionCommands(CommandRegistry& commands);
+// FS 'M' 208 user recording, FS 'M' 207 MFD registration
+void installTaxpayerCommands(CommandRegistry& commands);
+// FS 'M' 204 decimals, FS 'C' 223 calculation mode, FS 'M' 205 currency symbol
+void installRecordingOptionCommands(CommandRegistry& commands);
 
 }  // namespace toolkr::sim

@@ -1,6 +1,7 @@
-// The printer's options and texts: FS 'C' 200, 201, 206..209, 211, 212 "27", 214, 223,
-// FS 'M' 202 (the header), 204 (decimals), 205 (currency symbol) and ESC 190 (emulation and
-// code page). Each stores what it accepts in the register the printer answers it from.
+// The printer's options and texts: FS 'C' 200, 201, 206..209, 211, 212 "27", 214,
+// FS 'M' 202 (the header) and ESC 190 (emulation and code page); the decimals, currency symbol
+// and calculation mode are in RecordingOptionCommands.cpp. Each stores what it accepts in the
+// register the printer answers it from.
 
 #include "protocol/FrameCodec.h"
 #include "sim/CommandFamilies.h"
@@ -106,19 +107,6 @@ Bytes documentSettings(SimState& state, const Request& request) {
     return fsAnswer(request.code);
 }
 
-// Only the KR-11 USB and the KR-35 L choose between rounding and truncation.
-Bytes calculationMode(SimState& state, const Request& request) {
-    if (state.model() != 3 && state.model() != 4) {
-        return fsAnswer(request.code, kErrorUnsupported);
-    }
-    const std::string_view params = request.paramText();
-    if (params.size() != 1 || !oneOf(params[0], "01")) {
-        return fsAnswer(request.code, kErrorParameter);
-    }
-    state.setRegister(165, std::string(params));
-    return fsAnswer(request.code);
-}
-
 // Three texts, each ended by 0xFF, 256 bytes at most; kept as received.
 Bytes header(SimState& state, const Request& request) {
     const std::string_view params = request.paramText();
@@ -127,24 +115,6 @@ Bytes header(SimState& state, const Request& request) {
         return fsAnswer(request.code, kErrorHeader);
     }
     state.setRegister(132, std::string(params));
-    return fsAnswer(request.code);
-}
-
-Bytes decimals(SimState& state, const Request& request) {
-    if (!state.statusBit(kStatusMit)) {
-        return fsAnswer(request.code, kErrorMitOnly);
-    }
-    const std::string_view params = request.paramText();
-    if (params.size() != 2) {
-        return fsAnswer(request.code, kErrorParameter);
-    }
-    if (!oneOf(params[0], "234")) {
-        return fsAnswer(request.code, kErrorQuantityDecimals);
-    }
-    if (!oneOf(params[1], "23")) {
-        return fsAnswer(request.code, kErrorValueDecimals);
-    }
-    state.setRegister(139, std::string(params));
     return fsAnswer(request.code);
 }
 
@@ -182,15 +152,7 @@ void installOptionCommands(CommandRegistry& commands) {
     commands.registerHandler(kFs, 'C', 211, currencyNames);
     commands.registerHandler(kFs, 'C', 212, documentSettings);
     commands.registerHandler(kFs, 'C', 214, textCommand(131, 84, true));
-    commands.registerHandler(kFs, 'C', 223, calculationMode);
     commands.registerHandler(kFs, 'M', 202, header);
-    commands.registerHandler(kFs, 'M', 204, decimals);
-    commands.registerHandler(kFs, 'M', 205, [](SimState& state, const Request& request) {
-        if (!state.statusBit(kStatusMit)) {
-            return fsAnswer(request.code, kErrorMitOnly);
-        }
-        return textCommand(95, 2, false)(state, request);
-    });
     commands.registerHandler(kEsc, static_cast<char>(190), CommandKey::kAnyCode, emulation);
 }
 

@@ -16,11 +16,12 @@ namespace {
 
 constexpr std::uint8_t kReadRegister = 200;
 
-// Register 066: the printer's clock, ddMMyyyyhhmmss.
+// Register 066: the printer's clock, ddMMyyyyhhmmss, or the text it was given instead.
 std::string printerClock(const SimState& state) {
-    const QDateTime now =
-        QDateTime::currentDateTime().addSecs(static_cast<qint64>(state.clockOffset().count()));
-    return now.toString(QStringLiteral("ddMMyyyyhhmmss")).toStdString();
+    if (!state.clockText().empty()) {
+        return state.clockText();
+    }
+    return state.printerNow().toString(QStringLiteral("ddMMyyyyHHmmss")).toStdString();
 }
 
 Bytes readRegister(const CommandRegistry& commands, const SimState& state, const Request& request) {

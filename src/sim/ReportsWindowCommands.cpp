@@ -8,6 +8,7 @@
 #include "sim/CommandRegistry.h"
 #include "sim/PrinterStatusBits.h"
 #include "sim/SimState.h"
+#include "sim/TaxpayerRecord.h"
 
 #include <QDate>
 
@@ -175,6 +176,9 @@ Bytes closeReport(SimState& state, const Request& request) {
 // FS 'R' 201 reads the printer's memories in blocks; "0010002" is the MFD registration
 // list: every record, then one record of 0xFF bytes.
 Bytes memoryRead(SimState& state, const Request& request) {
+    if (request.paramText() == "0020000000") {
+        return mfdSerialRead(state, request);
+    }
     if (request.paramText() != "0010002") {
         return fsAnswer(request.code, kErrorParameter);
     }

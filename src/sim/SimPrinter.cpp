@@ -116,6 +116,10 @@ Bytes SimPrinter::answer(const Request& request) {
     if (request.isFs() && request.letter == 'F' && state_.clockInoperative()) {
         return fsAnswer(request.code, kErrorClock);
     }
+    // A new MFD takes no document until it is registered (FS 'M' 207).
+    if (request.isFs() && request.letter == 'F' && state_.statusBit(kStatusMfdNotStarted)) {
+        return fsAnswer(request.code, kErrorMfdNotRegistered);
+    }
     const Handler* handler = commands_.find(request);
     if (handler == nullptr) {
         return fsAnswer(request.commandNumber(), kErrorUnsupported);

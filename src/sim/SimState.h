@@ -77,7 +77,40 @@ class SimState {
 
     // Difference between the printer's clock and the PC's, in seconds.
     std::chrono::seconds clockOffset() const { return clockOffset_; }
-    void setClockOffset(std::chrono::seconds offset) { clockOffset_ = offset; }
+    void setClockOffset(std::chrono::seconds offset) {
+        clockOffset_ = offset;
+        clockOffsetRestMs_ = 0;
+    }
+    // Setting the clock starts it at the whole second given, whatever fraction of a second
+    // the PC was in: the offset then has milliseconds too.
+    void setClockTo(const QDateTime& moment) {
+        const qint64 ms = clock_->now().msecsTo(moment);
+        clockOffset_ = std::chrono::seconds(ms / 1000);
+        clockOffsetRestMs_ = ms % 1000;
+    }
+    // The printer's date and time: the PC's (as its clock tells it) plus the offset.
+    QDateTime printerNow() const {
+        return clock_->now().addMSecs(static_cast<qint64>(clockOffset_.count()) * 1000 +
+                                      clockOffsetRestMs_);
+    }
+    // A text register 066 answers instead of the clock (a broken or odd clock) until the
+    // clock is set; empty for none.
+    const std::string& clockText() const { return clockText_; }
+    void setClockText(std::string text) { clockText_ = std::move(text); }
+
+    // The MFD's serial number as FS 'R' 201 "0020000000" answers it, and whether the printer
+    // answers that read at all.
+    const std::string& mfdSerial() const { return mfdSerial_; }
+    void setMfdSerial(std::string serial) { mfdSerial_ = std::move(serial); }
+    bool mfdSerialAnswered() const { return mfdSerialAnswered_; }
+    void setMfdSerialAnswered(bool answered) { mfdSerialAnswered_ = answered; }
+
+    // The passwords the maker gave for this printer: the user recording's (FS 'M' 208) and
+    // the MFD registration's (FS 'M' 207).
+    const std::string& userPassword() const { return userPassword_; }
+    void setUserPassword(std::string password) { userPassword_ = std::move(password); }
+    const std::string& mfdPassword() const { return mfdPassword_; }
+    void setMfdPassword(std::string password) { mfdPassword_ = std::move(password); }
 
     // The MFDs registered in this printer, oldest first, as the memory read FS 'R' 201
     // "0010002" lists them: 32 bytes a record (identification, user, BCD date and time).
@@ -114,7 +147,12 @@ class SimState {
     int emulationRefusal_ = 0;
     std::map<int, std::string> promotionalBitmaps_;
     std::chrono::seconds clockOffset_{0};
+    qint64 clockOffsetRestMs_ = 0;
+    std::string clockText_;
     std::string mfdSerial_;
+    bool mfdSerialAnswered_ = true;
+    std::string userPassword_ = "12345678";
+    std::string mfdPassword_ = "87654321";
     std::vector<std::string> mfdRegistrations_;
     std::string openDocument_;
     int lastCoo_ = 0;

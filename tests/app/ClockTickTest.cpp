@@ -1,6 +1,6 @@
 #include "AppFixture.h"
 
-#include "app/ClockTick.h"
+#include "session/ClockTick.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -185,12 +185,12 @@ TEST_F(StatusWindow, ReadingRunsOffTheWindowThread) {
 }
 
 TEST_F(StatusWindow, PrinterTextIsShownAsPlainText) {
-    pty.printer.setRegister("075", "<b>2026</b>");
+    pty.printer.setRegister("092", "<b>2026</b>         ");
     open();
     for (const char* name : {"lbDataUltRegMF", "lbCNPJ", "lbIE", "lbIM"}) {
         EXPECT_EQ(child<QLabel>(name)->textFormat(), Qt::PlainText) << name;
     }
-    EXPECT_EQ(label("lbDataUltRegMF"), QStringLiteral("<b>2026</b>"));
+    EXPECT_EQ(label("lbIM").trimmed(), QStringLiteral("<b>2026</b>"));
 }
 
 TEST_F(StatusWindow, ReadButtonReadsAgain) {

@@ -10,6 +10,9 @@
 #include "fiscal/TfmPagamento.h"
 #include "fiscal/TfmTotalizacao.h"
 #include "fiscal/TfmVendaItem.h"
+#include "service/TfmCadastroMFD.h"
+#include "service/TfmGravaUSR.h"
+#include "service/TfmIntervencao.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -54,6 +57,9 @@ TEST_F(Wiring, EveryButtonOfEveryFormHasAHandlerOrIsDisabled) {
                                    &windows.status(),
                                    &windows.prgLote(),
                                    &windows.reports(),
+                                   &windows.intervention(),
+                                   &windows.taxpayer(),
+                                   &windows.mfdRegistration(),
                                    &fiscal,
                                    static_cast<QWidget*>(&fiscal.openingWindow()),
                                    static_cast<QWidget*>(&fiscal.itemWindow()),

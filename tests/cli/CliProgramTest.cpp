@@ -84,6 +84,24 @@ TEST_F(CliAgainstSimulator, InterruptStopsABatchBeforeItsNextLine) {
     EXPECT_NE(batch.errors().find(" de 1000 comandos executados"), std::string::npos);
 }
 
+// The same printer answering badly on purpose over a real terminal: each reading fails with
+// a message, within its time-outs.
+TEST(CliProgram, HostilePrinterOnATerminalFailsEachReading) {
+    QTemporaryDir dir;
+    const std::string link = dir.filePath(QStringLiteral("kr")).toStdString();
+    ChildProcess simulator(TOOLKR_SIM_PROGRAM,
+                           {"--model", "KR-35 H", "--link", link, "--hostile", "7"});
+    ASSERT_TRUE(simulator.readLine(10000).has_value()) << simulator.errors();
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"register", "083"}, {"status"}, {"x-reading"}}) {
+        std::vector<std::string> arguments = {"--port", link, "--speed", "9600"};
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        ChildProcess cli(TOOLKR_CLI_PROGRAM, arguments);
+        EXPECT_EQ(cli.wait(60000), 1) << command.front() << ": " << cli.output();
+        EXPECT_NE(cli.errors().find("Erro"), std::string::npos) << command.front();
+    }
+}
+
 TEST(CliProgram, WrongUsageAndMissingDeviceExitCodes) {
     ChildProcess usage(TOOLKR_CLI_PROGRAM, {"frobnicate"});
     EXPECT_EQ(usage.wait(10000), 2);
@@ -93,6 +111,21 @@ TEST(CliProgram, WrongUsageAndMissingDeviceExitCodes) {
     EXPECT_NE(missing.errors().find("Erro: Porta /nonexistent/kr não encontrada."),
               std::string::npos)
         << missing.errors();
+
+    // `detect` on a named port says why it could not be used, as `status` does.
+    const struct {
+        const char* port;
+        const char* why;
+    } cases[] = {{"/nonexistent/kr", "Porta /nonexistent/kr não encontrada."},
+                 {"/dev/null", "O dispositivo /dev/null não é uma porta serial."},
+                 {"/", "Não foi possível abrir /:"}};
+    for (const auto& c : cases) {
+        ChildProcess detect(TOOLKR_CLI_PROGRAM, {"--port", c.port, "detect"});
+        EXPECT_EQ(detect.wait(30000), 1) << c.port;
+        EXPECT_NE(detect.errors().find(std::string("Erro: Não existe impressora!\n") + c.why),
+                  std::string::npos)
+            << detect.errors();
+    }
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ class Cli : public ::testing::Test {
             if (reg == "090")
                 return ScriptedPeer::registerAnswer("12.345.678/0001-90");
             if (reg == "091")
-                return ScriptedPeer::registerAnswer("ISENTO");
-            return ScriptedPeer::registerAnswer("\xC1 " + reg);
+                return ScriptedPeer::registerAnswer("ISENTO              ");
+            return ScriptedPeer::registerAnswer("\xC1 " + reg + std::string(15, ' '));
         }
         if (frame.size() == 2 && frame[0] == 29) {
             return ScriptedPeer::statusAnswer(status);
@@ -67,8 +67,25 @@ TEST_F(Cli, ReadsARegisterAsText) {
                                "9600", "register", "092"});
     EXPECT_EQ(result.exit, 0) << result.err.toStdString();
     // The printer's Windows-1252 byte 0xC1 comes out as "Á".
-    EXPECT_EQ(result.out, QStringLiteral("Á 092\n"));
+    EXPECT_EQ(result.out, QStringLiteral("Á 092               \n"));
     EXPECT_EQ(peer.lineSpeed(), 9600);
+}
+
+// A damaged settings file is told once and put right; the command runs as asked.
+TEST_F(Cli, DamagedSettingsAreToldOnceAndRepaired) {
+    ScriptedPeer peer([](const Bytes& frame) { return printer(frame); });
+    settings.strings[QStringLiteral("LinhaDeComando/UltimaPorta")] = QStringLiteral("/dev/ttyS0");
+    settings.ints[QStringLiteral("LinhaDeComando/UltimaVelocidade")] = 7;
+    const QStringList command = {
+        "--port", QString::fromStdString(peer.devicePath()), "--speed", "9600", "register", "082"};
+    EXPECT_EQ(run(command).exit, 0);
+    ASSERT_EQ(messages.notices().size(), 1);
+    EXPECT_TRUE(messages.notices().first().contains(
+        QStringLiteral("LinhaDeComando/UltimaVelocidade = \"7\"")))
+        << messages.notices().first().toStdString();
+    messages.clear();
+    EXPECT_EQ(run(command).exit, 0);
+    EXPECT_TRUE(messages.notices().isEmpty());
 }
 
 TEST_F(Cli, StatusListsNibblesThenLabels) {
@@ -77,7 +94,8 @@ TEST_F(Cli, StatusListsNibblesThenLabels) {
     EXPECT_EQ(result.exit, 0);
     EXPECT_EQ(result.out, QStringLiteral("A 0 0 0 0 0 0 0 0 0 0 0 0 0\nEm MIT\nMF ausente\n"
                                          "Data do último registro na MF: 05/12/2026 14:30:05\n"
-                                         "CNPJ: 12.345.678/0001-90\nIE: ISENTO\nIM: Á 092\n"));
+                                         "CNPJ: 12.345.678/0001-90\nIE: ISENTO              \n"
+                                         "IM: Á 092               \n"));
 }
 
 TEST_F(Cli, SilentPrinterExitsWithOne) {

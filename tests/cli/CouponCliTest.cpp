@@ -131,6 +131,8 @@ TEST_F(CouponCli, RefusalsAndWrongUsage) {
         {{"totalize", "--surcharge", "1", "--discount", "1"}, 2, "não os dois"},
         {{"refund"}, 2, "uso: coupon SUBCOMANDO"},
         {{"open", "--nome", "x"}, 2, "opção desconhecida: --nome"},
+        {{"sell", "CANETA", "--price", "1", "--tax", ""}, 2, "falta o valor de --tax"},
+        {{"sell", "CANETA", "--price", " "}, 2, "falta o valor de --price"},
     };
     for (const auto& c : cases) {
         messages.clear();

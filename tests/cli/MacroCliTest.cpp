@@ -1,5 +1,6 @@
 #include "cli/CliRunner.h"
 #include "link/PrinterState.h"
+#include "platform/Clock.h"
 #include "platform/SettingsStore.h"
 #include "sim/CommandRegistry.h"
 #include "sim/SimPort.h"
@@ -32,7 +33,7 @@ class MacroCli : public ::testing::Test {
         Run result;
         QTextStream out(&result.out);
         QTextStream err(&result.err);
-        CliEnvironment environment{out, err, settings, &opener, &messages};
+        CliEnvironment environment{out, err, settings, &opener, &messages, &clock};
         result.exit = runCli(QStringList{"--port", "COM1", "--speed", "57600", "macro"} + arguments,
                              environment);
         return result;
@@ -55,6 +56,7 @@ class MacroCli : public ::testing::Test {
     }
 
     QTemporaryDir dir;
+    ScaledClock clock{20};  // the player's pauses between resends
     MemorySettingsStore settings;
     RecordingMessages messages;
     sim::SimPrinter printer{ModelKR35H};
@@ -83,6 +85,18 @@ TEST_F(MacroCli, RefusalsAndForeignFilesFail) {
     EXPECT_EQ(refused.exit, 1);  // the question is answered No
     EXPECT_EQ(messages.errors().size(), 1);
     EXPECT_EQ(xReadings(), 1u);
+}
+
+// A printer whose clock is busy answers 140 until it is not: each resend is shown.
+TEST_F(MacroCli, ResendsAreShownOnTheErrorStream) {
+    printer.failNext(sim::CommandKey::fs('F', 235), 140, 3);
+    const Run run = macro({"play", file(":KR-35     \r\n[FS]F[235]0\r\n")});
+    EXPECT_EQ(run.exit, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err.count(QStringLiteral(
+                  "macro: a impressora respondeu 140; reenviando o comando (Ctrl+C interrompe)\n")),
+              3)
+        << run.err.toStdString();
+    EXPECT_EQ(xReadings(), 4u);
 }
 
 TEST_F(MacroCli, WrongUsage) {

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,21 @@ TEST_F(PrgLoteSimWindow, ReadAllShowsThePrintersTables) {
     EXPECT_EQ(cell("sgRG", 1, 1), "Gerencial X    ");
     EXPECT_EQ(cell("sgCNFNV", 2, 1), "Suprimento     ");
     EXPECT_EQ(messages.beeps(), 1);
+}
+
+// "Ler Todos Impr." against a printer that went silent: the window thread goes on serving
+// events while the tables are read, the window says what it waits for, and the silence costs
+// one message, not one per table.
+TEST_F(PrgLoteSimWindow, ReadAllOnASilentPrinterStaysAliveAndTellsOnce) {
+    printer.powerOff();
+    QString titleWhileReading;
+    QTimer::singleShot(50, [&] { titleWhileReading = window.windowTitle(); });
+    click("btLerTodos");
+    EXPECT_TRUE(titleWhileReading.endsWith(QStringLiteral(" - Lendo tabela")))
+        << titleWhileReading.toStdString();
+    EXPECT_EQ(messages.errors(), QStringList{QStringLiteral("Erro ao ler programação da IF!")});
+    EXPECT_TRUE(control<QPushButton>("btLerTodos")->isEnabled());
+    EXPECT_EQ(messages.beeps(), 0);
 }
 
 TEST_F(PrgLoteSimWindow, EachTabProgramsAnEntryAndShowsItReadBack) {

@@ -56,7 +56,7 @@ class PrgLoteWindow : public TablePrinterTest {
                                    {"132",
                                     "LOJA\n\xFF\xFF"
                                     "RUA\xFF"},
-                                   {"130", "OPERADOR"},
+                                   {"130", "OPERADOR" + std::string(12, ' ')},
                                    {"141", "0"},
                                    {"138", "    KR-070"}};
         registers.insert(options.begin(), options.end());

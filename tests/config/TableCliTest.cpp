@@ -107,6 +107,8 @@ TEST_F(TableCli, BadArgumentsAreUsageErrorsBeforeAnythingIsSent) {
          "Alíquota \"18\" inválida: informe quatro dígitos, como 18,00.\n"},
         {{"tax-rate", "01", "1800", "--icms"}, ""},
         {{"tax-rate", "01"}, ""},
+        {{"tax-rate", "01", "/"},
+         "tax-rate: \"/\" não é uma alíquota; informe quatro dígitos, como 18,00\n"},
         {{"report-name", "21", "Caixa"}, "Número \"21\" inválido: use de 01 a 20.\n"},
         {{"report-name", "02"}, ""},
         {{"totalizer-name", "03", "Recarga-celular-1"},

@@ -101,7 +101,13 @@ TEST_F(Exchange, CheckedRegisterReadNamesWhatCameShort) {
         const char* problem;
     } cases[] = {
         {"whole", ScriptedPeer::registerAnswer("010060"), "010060", ""},
-        {"empty text", ScriptedPeer::registerAnswer(""), "", ""},
+        {"longer than used", ScriptedPeer::registerAnswer("0100601"), "0100601", ""},
+        {"empty text", ScriptedPeer::registerAnswer(""), std::nullopt,
+         "Resposta inválida da impressora ao registrador 082: \"\" (esperados 6 dígitos)."},
+        {"cut text", ScriptedPeer::registerAnswer("010"), std::nullopt,
+         "Resposta inválida da impressora ao registrador 082: \"010\" (esperados 6 dígitos)."},
+        {"letters for digits", ScriptedPeer::registerAnswer("01O060"), std::nullopt,
+         "Resposta inválida da impressora ao registrador 082: \"01O060\" (esperados 6 dígitos)."},
         {"silent", {}, std::nullopt, "ERRO DE COMUNICAÇÃO!"},
         {"cut", Bytes{':', '0', '0'}, std::nullopt,
          "Resposta incompleta da impressora ao registrador 082: 3 bytes."},

@@ -93,6 +93,16 @@ QString simUsage() {
                "  --register NNN=TEXTO  define o texto de um registrador; pode repetir\n"
                "  --status N.B        liga o bit B (8, 4, 2 ou 1) do nibble N (1 a 14) do\n"
                "                      status; pode repetir\n"
+               "  --clock-offset S    relógio da impressora S segundos à frente do PC\n"
+               "                      (negativo: atrás); padrão 0\n"
+               "  --clock-text TEXTO  o registrador 066 (relógio) responde TEXTO até o\n"
+               "                      relógio ser acertado\n"
+               "  --no-user           sem usuário (contribuinte) gravado\n"
+               "  --user-password SENHA  senha da gravação do usuário; padrão 12345678\n"
+               "  --mfd-password SENHA   senha do cadastro da MFD; padrão 87654321\n"
+               "  --new-mfd           MFD nova, ainda não cadastrada (\"MFD não iniciada\")\n"
+               "  --mfd-serial SERIE  número de série da MFD, 20 dígitos\n"
+               "  --no-mfd-serial     não responde à leitura do número de série da MFD\n"
                "  --hostile SEMENTE   responde mal de propósito (bytes ao acaso, respostas\n"
                "                      cortadas, de outro comando, atrasadas, sem fim); a mesma\n"
                "                      SEMENTE repete as mesmas respostas\n"
@@ -126,12 +136,25 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
     const QCommandLineOption error(QStringLiteral("error"), {}, QStringLiteral("CMD=CODIGO"));
     const QCommandLineOption reg(QStringLiteral("register"), {}, QStringLiteral("NNN=TEXTO"));
     const QCommandLineOption status(QStringLiteral("status"), {}, QStringLiteral("N.B"));
+    const QCommandLineOption clockOffset(QStringLiteral("clock-offset"), {}, QStringLiteral("S"));
+    const QCommandLineOption clockText(QStringLiteral("clock-text"), {}, QStringLiteral("TEXTO"));
+    const QCommandLineOption noUser(QStringLiteral("no-user"));
+    const QCommandLineOption userPassword(QStringLiteral("user-password"), {},
+                                          QStringLiteral("SENHA"));
+    const QCommandLineOption mfdPassword(QStringLiteral("mfd-password"), {},
+                                         QStringLiteral("SENHA"));
+    const QCommandLineOption newMfd(QStringLiteral("new-mfd"));
+    const QCommandLineOption mfdSerial(QStringLiteral("mfd-serial"), {}, QStringLiteral("SERIE"));
+    const QCommandLineOption noMfdSerial(QStringLiteral("no-mfd-serial"));
     const QCommandLineOption hostile(QStringLiteral("hostile"), {}, QStringLiteral("SEMENTE"));
     const QCommandLineOption control(QStringLiteral("control"), {}, QStringLiteral("CAMINHO"));
     const QCommandLineOption logo(QStringLiteral("logo"), {}, QStringLiteral("ARQUIVO"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({model, speed, link, firmware, mit, log, silent, slow, split, splitGap,
-                       printTime, error, reg, status, hostile, control, logo, help});
+    parser.addOptions({model,  speed,        link,        firmware, mit,         log,
+                       silent, slow,         split,       splitGap, printTime,   error,
+                       reg,    status,       hostile,     control,  clockOffset, clockText,
+                       noUser, userPassword, mfdPassword, newMfd,   mfdSerial,   noMfdSerial,
+                       logo,   help});
 
     ParsedSimOptions parsed;
     SimOptions& o = parsed.options;
@@ -232,6 +255,48 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
         }
         o.statusBits.push_back(bit);
     }
+    if (parser.isSet(clockOffset)) {
+        bool ok = false;
+        o.clockOffsetSeconds = parser.value(clockOffset).toInt(&ok);
+        if (!ok) {
+            parsed.error = QStringLiteral("--clock-offset espera segundos (ex.: -200): %1")
+                               .arg(parser.value(clockOffset));
+            return parsed;
+        }
+    }
+    if (parser.isSet(clockText)) {
+        const auto bytes = toCp1252(parser.value(clockText));
+        if (!bytes || bytes->empty()) {
+            parsed.error = QStringLiteral("--clock-text espera um texto em Windows-1252: %1")
+                               .arg(parser.value(clockText));
+            return parsed;
+        }
+        o.clockText = *bytes;
+    }
+    o.noUser = parser.isSet(noUser);
+    o.newMfd = parser.isSet(newMfd);
+    o.noMfdSerial = parser.isSet(noMfdSerial);
+    static const QRegularExpression eightCharacters(QStringLiteral("^[\\x21-\\x7E]{8}$"));
+    for (const auto& [option, target] :
+         {std::pair{&userPassword, &o.userPassword}, std::pair{&mfdPassword, &o.mfdPassword}}) {
+        if (parser.isSet(*option)) {
+            if (!eightCharacters.match(parser.value(*option)).hasMatch()) {
+                parsed.error = QStringLiteral("--%1 espera oito caracteres: %2")
+                                   .arg(option->names().first(), parser.value(*option));
+                return parsed;
+            }
+            *target = parser.value(*option).toStdString();
+        }
+    }
+    if (parser.isSet(mfdSerial)) {
+        static const QRegularExpression twentyDigits(QStringLiteral("^\\d{20}$"));
+        if (!twentyDigits.match(parser.value(mfdSerial)).hasMatch()) {
+            parsed.error =
+                QStringLiteral("--mfd-serial espera 20 dígitos: %1").arg(parser.value(mfdSerial));
+            return parsed;
+        }
+        o.mfdSerial = parser.value(mfdSerial).toStdString();
+    }
     if (parser.isSet(hostile)) {
         bool ok = false;
         const uint seed = parser.value(hostile).toUInt(&ok);
@@ -274,6 +339,35 @@ void applySimOptions(const SimOptions& options, SimPrinter& printer) {
         printer.failAlways(command, code);
     }
     printer.update([&](SimState& state) { state.setEmulationRefusal(options.emulationRefusal); });
+    printer.update([&options](SimState& state) {
+        state.setClockOffset(std::chrono::seconds(options.clockOffsetSeconds));
+        state.setClockText(options.clockText);
+        if (options.noUser) {
+            state.setStatusBit(kStatusNoUser, true);
+            for (const int reg : {90, 91, 92}) {
+                state.setRegister(reg, std::string(20, ' '));
+            }
+        }
+        if (!options.userPassword.empty()) {
+            state.setUserPassword(options.userPassword);
+        }
+        if (!options.mfdPassword.empty()) {
+            state.setMfdPassword(options.mfdPassword);
+        }
+        if (!options.mfdSerial.empty()) {
+            state.setMfdSerial(options.mfdSerial);
+        }
+        if (options.newMfd) {
+            // The new MFD is not in the registration list until FS 'M' 207 puts it there.
+            state.setStatusBit(kStatusMfdNotStarted, true);
+            std::string serial = state.mfdSerial();
+            serial.back() = serial.back() == '9' ? '0' : static_cast<char>(serial.back() + 1);
+            if (options.mfdSerial.empty()) {
+                state.setMfdSerial(serial);
+            }
+        }
+        state.setMfdSerialAnswered(!options.noMfdSerial);
+    });
     printer.setHostile(options.hostileSeed);
 }
 

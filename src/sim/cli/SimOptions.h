@@ -34,8 +34,16 @@ struct SimOptions {
     std::vector<std::pair<int, int>> statusBits;         // --status NIBBLE.BIT
     int emulationRefusal = 0;                            // --error ESC190=NN
     std::string logoFile;                                // --logo FILE.bin
-    std::optional<std::uint32_t> hostileSeed;            // --hostile SEED
-    std::string controlPath;                             // --control PATH, "-" for stdin
+    int clockOffsetSeconds = 0;                          // --clock-offset S
+    std::string clockText;     // --clock-text TEXTO: register 066 until the clock is set
+    bool noUser = false;       // --no-user: no taxpayer recorded yet
+    std::string userPassword;  // --user-password SENHA; empty: the default
+    std::string mfdPassword;   // --mfd-password SENHA; empty: the default
+    bool newMfd = false;       // --new-mfd: an MFD not registered yet
+    std::string mfdSerial;     // --mfd-serial SERIE; empty: the model's
+    bool noMfdSerial = false;  // --no-mfd-serial: the serial read goes unanswered
+    std::optional<std::uint32_t> hostileSeed;  // --hostile SEED
+    std::string controlPath;                   // --control PATH, "-" for stdin
     bool help = false;
 };
 

@@ -1,4 +1,4 @@
-#include "app/ClockTick.h"
+#include "session/ClockTick.h"
 
 #include <QDate>
 #include <QTime>
