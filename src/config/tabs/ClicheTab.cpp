@@ -202,7 +202,7 @@ bool ClicheTab::readFromPrinter() {
     repaint();
     HeaderValues read = values();
     const bool done = readOptionTab(
-        session_, nullptr,
+        session_, this, nullptr,
         [&](Link& link) { return ReadHeaderValues(link, windowModel(session_), read); }, false);
     setValues(read);
     return done;

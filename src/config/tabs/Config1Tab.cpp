@@ -102,7 +102,7 @@ Config1Tab::Config1Tab(Session& session, QWidget* page, BusyWork& busy)
     connect(sendButton, &QPushButton::clicked, this, &Config1Tab::send);
     connect(read_, &QPushButton::clicked, this, [this] {
         Config1Values read = values();
-        if (readOptionTab(session_, read_, [&](Link& link) {
+        if (readOptionTab(session_, this, read_, [&](Link& link) {
                 return ReadConfig1(link, windowModel(session_), read);
             })) {
             setValues(read);
@@ -136,7 +136,7 @@ void Config1Tab::setValues(const Config1Values& shown) {
 bool Config1Tab::readFromPrinter() {
     Config1Values read = values();
     const bool done = readOptionTab(
-        session_, nullptr,
+        session_, this, nullptr,
         [&](Link& link) { return ReadConfig1(link, windowModel(session_), read); }, false);
     setValues(read);
     return done;

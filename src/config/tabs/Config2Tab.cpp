@@ -124,7 +124,7 @@ Config2Tab::Config2Tab(Session& session, QWidget* page) : QWidget(page), session
     connect(sendDecimalsButton, &QPushButton::clicked, this, &Config2Tab::sendDecimals);
     connect(read_, &QPushButton::clicked, this, [this] {
         Config2Values read = values();
-        readOptionTab(session_, read_,
+        readOptionTab(session_, this, read_,
                       [&](Link& link) { return ReadConfig2(link, windowModel(session_), read); });
         setValues(read);
     });
@@ -173,7 +173,7 @@ void Config2Tab::setValues(const Config2Values& shown) {
 bool Config2Tab::readFromPrinter() {
     Config2Values read = values();
     const bool done = readOptionTab(
-        session_, nullptr,
+        session_, this, nullptr,
         [&](Link& link) { return ReadConfig2(link, windowModel(session_), read); }, false);
     setValues(read);
     return done;

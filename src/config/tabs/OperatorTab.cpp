@@ -77,7 +77,8 @@ OperatorTab::OperatorTab(Session& session, QWidget* page) : QWidget(page), sessi
     connect(clearButton, &QPushButton::clicked, this, &OperatorTab::clear);
     connect(read_, &QPushButton::clicked, this, [this] {
         OperatorValues read = values();
-        readOptionTab(session_, read_, [&](Link& link) { return ReadOperatorValues(link, read); });
+        readOptionTab(session_, this, read_,
+                      [&](Link& link) { return ReadOperatorValues(link, read); });
         setValues(read);
     });
 }
@@ -105,7 +106,7 @@ void OperatorTab::setValues(const OperatorValues& shown) {
 bool OperatorTab::readFromPrinter() {
     OperatorValues read = values();
     const bool done = readOptionTab(
-        session_, nullptr, [&](Link& link) { return ReadOperatorValues(link, read); }, false);
+        session_, this, nullptr, [&](Link& link) { return ReadOperatorValues(link, read); }, false);
     setValues(read);
     return done;
 }

@@ -1,6 +1,7 @@
 #include "config/tabs/TabParts.h"
 
 #include "config/OptionOperations.h"
+#include "config/TfmPrgLote.h"
 #include "link/CmdKR11.h"
 #include "link/LinkTurn.h"
 #include "platform/Messages.h"
@@ -25,21 +26,29 @@ int windowModel(Session& session) {
     return session.printer.link.printer().model();
 }
 
-bool readOptionTab(Session& session, QPushButton* button, const std::function<bool(Link&)>& read,
-                   bool beep) {
+bool readOptionTab(Session& session, QWidget* tab, QPushButton* button,
+                   const std::function<bool(Link&)>& read, bool beep) {
     if (!requirePrinter(session)) {
         return false;
     }
-    const std::optional<LinkTurn> turn = session.printer.link.turnOrTell();
-    if (!turn) {
-        return false;
-    }
+    auto* window = tab != nullptr ? qobject_cast<TfmPrgLote*>(tab->window()) : nullptr;
     if (button != nullptr) {
         button->setEnabled(false);
     }
-    const bool done = read(session.printer.link);
+    bool done = false;
+    bool ran = false;
+    if (window != nullptr) {
+        ran = window->runBusy(QStringLiteral("Lendo opções"),
+                              [&done, &read](LinkTurn& turn) { done = read(turn.link()); });
+    } else if (const std::optional<LinkTurn> turn = session.printer.link.turnOrTell()) {
+        done = read(session.printer.link);
+        ran = true;
+    }
     if (button != nullptr) {
         button->setEnabled(true);
+    }
+    if (!ran) {
+        return false;  // another operation holds the link: the user was told to wait
     }
     if (!done) {
         session.messages.error(optionReadProblem());

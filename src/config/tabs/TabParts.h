@@ -28,8 +28,9 @@ int windowModel(Session& session);
 
 // A "Ler Impr." of an option tab: the printer connected, the link's turn, the button disabled
 // while `read` runs; "Erro ao ler programação da IF!" when it found a silent printer, the beep
-// when it read. True when it read.
-bool readOptionTab(Session& session, QPushButton* button, const std::function<bool(Link&)>& read,
-                   bool beep = true);
+// when it read. True when it read. `read` fills plain values only: inside "Editar Dados"
+// (found from `tab`) it runs on the window's worker, the window showing it is busy.
+bool readOptionTab(Session& session, QWidget* tab, QPushButton* button,
+                   const std::function<bool(Link&)>& read, bool beep = true);
 
 }  // namespace toolkr
