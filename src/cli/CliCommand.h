@@ -72,6 +72,8 @@ void addDocumentCommands(CliCommands& commands);
 void addTicketCommands(CliCommands& commands);
 void addAuthenticationCommand(CliCommands& commands);
 void addMacroCommands(CliCommands& commands);
+void addOptionCommands(CliCommands& commands);
+void addLogoCommands(CliCommands& commands);
 void addBatchCommand(CliCommands& commands);
 void addServiceCommands(CliCommands& commands);
 void addTaxpayerCommands(CliCommands& commands);

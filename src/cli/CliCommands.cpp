@@ -13,6 +13,8 @@ CliCommands allCliCommands() {
     addTicketCommands(commands);
     addAuthenticationCommand(commands);
     addMacroCommands(commands);
+    addOptionCommands(commands);
+    addLogoCommands(commands);
     addServiceCommands(commands);
     addTaxpayerCommands(commands);
     addMfdCommands(commands);
