@@ -1,9 +1,14 @@
 // The configuration file (".c2k") on the command line: `config show` prints a file without a
-// printer.
+// printer, `config save` writes the printer's configuration into one.
 
 #include "cli/CliCommand.h"
+#include "cli/ConfigSend.h"
+#include "config/ConfigDiff.h"
+#include "config/ConfigReading.h"
 #include "config/ConfigRecord.h"
 #include "config/ConfigSheets.h"
+#include "link/LinkTurn.h"
+#include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 #include "platform/Messages.h"
 #include "session/Session.h"
@@ -15,7 +20,10 @@ namespace toolkr {
 
 namespace {
 
-const QString kUsage = QStringLiteral("uso: config show ARQUIVO\n");
+const QString kUsage = QStringLiteral(
+    "uso: config show ARQUIVO | config save ARQUIVO | config diff ARQUIVO | config send ARQUIVO "
+    "[--ecf NNN] "
+    "[--increment] [--no-header] [--logo ARQUIVO] [--bank ARQUIVO] [--serial-copy PASTA]\n");
 
 // Reads and checks a configuration file; a message and nothing when it cannot be used.
 std::optional<ConfigRecord> readConfigFile(CliContext& cli, const QString& path) {
@@ -149,8 +157,67 @@ int show(CliContext& cli, const QString& path) {
     return ExitOk;
 }
 
+// The printer's configuration into `path`, never over an existing file without --yes.
+int save(CliContext& cli, const QString& path) {
+    if (!mayReplaceFile(cli.session.messages, path) || !ConnectPrinter(cli, true)) {
+        return ExitRefused;
+    }
+    Link& link = cli.session.printer.link;
+    const LinkTurn turn = link.waitTurn();
+    ConfigRecord record;
+    QString problem;
+    if (!ReadConfigRecord(link, record, problem)) {
+        const QString silent = QStringLiteral("Erro ao ler programação da IF!");
+        cli.session.messages.error(problem == silent || problem.isEmpty()
+                                       ? silent
+                                       : silent + QStringLiteral("\r\n") + problem);
+        return ExitRefused;
+    }
+    const std::optional<QByteArray> bytes = encodeConfigRecord(record, problem);
+    if (bytes) {
+        problem = saveFileAtomically(path, *bytes);
+    }
+    if (!problem.isEmpty()) {
+        cli.session.messages.error(problem);
+        return ExitRefused;
+    }
+    cli.out << "Arquivo gravado: " << path << '\n';
+    cli.data.insert(QStringLiteral("file"), path);
+    return ExitOk;
+}
+
+// The printer's configuration compared with a file's, as importing would show both.
+int diff(CliContext& cli, const QString& path) {
+    const std::optional<ConfigRecord> file = readConfigFile(cli, path);
+    if (!file || !ConnectPrinter(cli, true)) {
+        return ExitRefused;
+    }
+    Link& link = cli.session.printer.link;
+    const LinkTurn turn = link.waitTurn();
+    ConfigRecord printer;
+    QString problem;
+    if (!ReadConfigRecord(link, printer, problem)) {
+        cli.session.messages.error(QStringLiteral("Erro ao ler programação da IF!"));
+        return ExitRefused;
+    }
+    const QStringList lines = diffConfigRecords(printer, *file, link.printer().model());
+    for (const QString& line : lines) {
+        cli.out << line << '\n';
+    }
+    if (lines.isEmpty()) {
+        cli.out << "Nenhuma diferença.\n";
+    }
+    cli.data.insert(QStringLiteral("differences"), QJsonArray::fromStringList(lines));
+    return lines.isEmpty() ? ExitOk : ExitRefused;
+}
+
 bool check(const QStringList& args, QTextStream& err) {
-    if (args.size() != 2 || args[0] != QLatin1String("show")) {
+    if (!args.isEmpty() && args[0] == QLatin1String("send")) {
+        return checkConfigSend(args.mid(1), err);
+    }
+    const QStringList subcommands = {QStringLiteral("show"), QStringLiteral("save"),
+                                     QStringLiteral("diff")};
+    if (args.size() != 2 || !subcommands.contains(args[0])) {
         err << kUsage;
         return false;
     }
@@ -158,18 +225,28 @@ bool check(const QStringList& args, QTextStream& err) {
 }
 
 int config(CliContext& cli, const QStringList& args) {
-    return show(cli, args[1]);
+    if (args[0] == QLatin1String("send")) {
+        return sendConfigFromCli(cli, args.mid(1));
+    }
+    if (args[0] == QLatin1String("diff")) {
+        return diff(cli, args[1]);
+    }
+    return args[0] == QLatin1String("save") ? save(cli, args[1]) : show(cli, args[1]);
 }
 
 }  // namespace
 
 void addConfigCommands(CliCommands& commands) {
-    // `show` opens no port.
-    commands.push_back({QStringLiteral("config"), QStringLiteral("show ARQUIVO"),
-                        QStringLiteral("arquivo de configuração (*.c2k): mostra as tabelas, as "
-                                       "configurações, o clichê e o número do ECF"),
-                        false, false, config, check,
-                        QStringLiteral("toolkr-cli config show c2k/loja.c2k --json")});
+    // `show` opens no port; `save` connects itself.
+    commands.push_back(
+        {QStringLiteral("config"),
+         QStringLiteral("show ARQUIVO | save ARQUIVO | diff ARQUIVO | send ARQUIVO [OPÇÕES]"),
+         QStringLiteral("arquivo de configuração (*.c2k): mostra um arquivo, grava "
+                        "nele a configuração da impressora (--yes substitui) ou o "
+                        "envia a uma impressora em MIT (--yes confirma)"),
+         false, false, config, check,
+         QStringLiteral(
+             "toolkr-cli config send c2k/loja.c2k --ecf 001 --increment --yes --port COM1")});
 }
 
 }  // namespace toolkr

@@ -16,8 +16,8 @@ inline void put(QByteArray& file, int offset, const QByteArray& text) {
 }
 
 // A file laid out by hand, field by field, as a KR-35 writes it: 18,00 % ICMS in slot 1,
-// 05,00 % ISS in slot 2, PIX linked in FP07, the header and "001". `separator` and `reserved`
-// replace the bytes the reader never looks at, which must still come back unchanged.
+// 05,00 % ISS in slot 2, PIX in FP07, the first linked method, the header and "001". `separator`
+// and `reserved` replace the bytes the reader never looks at, which must still come back unchanged.
 inline QByteArray fixtureFile(char separator = ':', char reserved = ' ') {
     QByteArray file(kConfigRecordSize, ' ');
     put(file, 0, "02.00");
@@ -36,6 +36,9 @@ inline QByteArray fixtureFile(char separator = ':', char reserved = ' ') {
         put(file, 775 + 16 * k, "               ;");
     }
     put(file, 113, "NDinheiro       ;");
+    for (int k = 6; k < 20; ++k) {
+        put(file, 113 + 17 * k, "V");  // linked from FP07 on, as "1a. FP Vinc" 07 saves it
+    }
     put(file, 215, "VPIX            ;");
     put(file, 454, "Gerencial X    ;");
     put(file, 470, "   Sangria RG  ;");

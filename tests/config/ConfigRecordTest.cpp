@@ -119,6 +119,9 @@ TEST(ConfigRecord, AFreshRecordIsLaidOutWithSeparatorsAndReservedBytes) {
     record.modelFamily = modelFamilyText(5);
     record.taxRates[0] = {'S', "1800"};
     record.paymentMethods[6] = {'V', QStringLiteral("PIX")};
+    for (std::size_t k = 7; k < 20; ++k) {
+        record.paymentMethods[k].flag = 'V';
+    }
     record.linesBetweenDocuments = QStringLiteral("3");  // one digit gets its leading zero
     record.companyName = QStringLiteral("PADARIA SOL LTDA");
     record.tradeName = QString::fromUtf8("PÃO DE OURO");
