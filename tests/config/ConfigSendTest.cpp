@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
 #include "service/ServiceFixture.h"
+#include "sim/PrinterStatusBits.h"
 #include "sim/SimPort.h"
 #include "sim/SimPrinter.h"
 #include "sim/SimState.h"
@@ -131,6 +132,26 @@ TEST_F(ConfigSend, WithoutTheSwitchTheLinkedSplitStartsAt02) {
         put(expected, 113 + 17 * k, "V");
     }
     EXPECT_EQ(read(path("back.c2k")), expected);
+}
+
+TEST_F(ConfigSend, APrinterWithoutATaxpayerIsRefusedBeforeAnythingIsSent) {
+    printer.update([](sim::SimState& s) { s.setStatusBit(sim::kStatusNoUser, true); });
+    EXPECT_EQ(send({write("loja.c2k", fixtureFile())}), 1);
+    EXPECT_EQ(messages.errors().last(),
+              "Erro: COM1: nenhum usuário gravado na impressora; grave o usuário e repita.");
+    for (const auto& frame : printer.receivedFrames()) {
+        EXPECT_FALSE(frame.size() > 2 && frame[0] == 0x1C && frame[1] == 'M') << "sent FS M";
+    }
+}
+
+TEST_F(ConfigSend, AMalformedFileOpensNothing) {
+    QByteArray bad = fixtureFile();
+    put(bad, 1297, "3");
+    EXPECT_EQ(send({write("ruim.c2k", bad)}), 1);
+    EXPECT_EQ(messages.errors().last(),
+              "Arquivo de configuração inválido!\r\nConfigurações 2, Tipo de corte (byte 1297): "
+              "\"3\", esperado 0, 1 ou 2");
+    EXPECT_TRUE(printer.receivedFrames().empty());
 }
 
 }  // namespace
