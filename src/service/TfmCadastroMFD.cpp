@@ -1,5 +1,7 @@
 #include "service/TfmCadastroMFD.h"
 
+#include "service/DataFileFields.h"
+
 #include "link/CmdKR11.h"
 #include "link/LinkTurn.h"
 #include "platform/AtomicFile.h"
@@ -88,11 +90,7 @@ TfmCadastroMFD::TfmCadastroMFD(Session& session, QWidget& opener)
 TfmCadastroMFD::~TfmCadastroMFD() = default;
 
 QLineEdit* TfmCadastroMFD::field(const std::string& key) const {
-    const QString name = QString::fromStdString(key);
-    if (auto* edit = findChild<QLineEdit*>(QStringLiteral("me") + name)) {
-        return edit;
-    }
-    return findChild<QLineEdit*>(QStringLiteral("ed") + name);
+    return dataFileField(*this, key);
 }
 
 UsrContents TfmCadastroMFD::contents() const {

@@ -1,5 +1,7 @@
 #include "service/TfmGravaUSR.h"
 
+#include "service/DataFileFields.h"
+
 #include "link/LinkTurn.h"
 #include "platform/AtomicFile.h"
 #include "platform/Messages.h"
@@ -147,11 +149,7 @@ TfmGravaUSR::TfmGravaUSR(Session& session, QWidget& opener, std::function<bool()
 TfmGravaUSR::~TfmGravaUSR() = default;
 
 QLineEdit* TfmGravaUSR::field(const std::string& key) const {
-    const QString name = QString::fromStdString(key);
-    if (auto* edit = findChild<QLineEdit*>(QStringLiteral("me") + name)) {
-        return edit;
-    }
-    return findChild<QLineEdit*>(QStringLiteral("ed") + name);
+    return dataFileField(*this, key);
 }
 
 UsrContents TfmGravaUSR::contents() const {
