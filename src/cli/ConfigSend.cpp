@@ -69,6 +69,34 @@ bool daylightSavingInForce(const CliContext& cli) {
     return cli.session.settings.readInt(QStringLiteral("HorarioVerao")).value_or(0) != 0;
 }
 
+// The items that did not go in, one line each; a run of neighbours with the same result and
+// reason shares a line ("FP08 a FP20: ignorado (em branco)").
+void printNotSent(CliContext& cli, const QString& port, const std::vector<SendItem>& items) {
+    std::size_t i = 0;
+    while (i < items.size()) {
+        const SendItem& first = items[i];
+        std::size_t end = i + 1;
+        if (first.outcome == ItemOutcome::Sent) {
+            i = end;
+            continue;
+        }
+        while (end < items.size() && items[end].outcome == first.outcome &&
+               items[end].detail == first.detail) {
+            ++end;
+        }
+        cli.out << port << ": " << first.item;
+        if (end - i > 1) {
+            cli.out << " a " << items[end - 1].item;
+        }
+        cli.out << ": " << outcomeText(first.outcome);
+        if (!first.detail.isEmpty()) {
+            cli.out << " (" << first.detail << ')';
+        }
+        cli.out << '\n';
+        i = end;
+    }
+}
+
 }  // namespace
 
 std::optional<ConfigSendArguments> parseConfigSend(const QStringList& words) {
@@ -191,15 +219,9 @@ int sendConfigFromCli(CliContext& cli, const QStringList& words) {
             << report.count(ItemOutcome::Sent) << " | " << report.count(ItemOutcome::Refused)
             << " | " << report.count(ItemOutcome::Skipped) << " | "
             << QString::number(seconds, 'f', 1) << '\n';
+    printNotSent(cli, port, report.items);
     QJsonArray items;
     for (const SendItem& item : report.items) {
-        if (item.outcome != ItemOutcome::Sent) {
-            cli.out << port << ": " << item.item << ": " << outcomeText(item.outcome);
-            if (!item.detail.isEmpty()) {
-                cli.out << " (" << item.detail << ')';
-            }
-            cli.out << '\n';
-        }
         items.append(QJsonObject{{QStringLiteral("item"), item.item},
                                  {QStringLiteral("result"), outcomeText(item.outcome)},
                                  {QStringLiteral("detail"), item.detail}});

@@ -67,6 +67,10 @@ TEST_F(ConfigSend, SendThenSaveGivesTheSameBytes) {
     EXPECT_TRUE(err.contains("COM1: passo 4/17 Formas de pagamento")) << err.toStdString();
     EXPECT_TRUE(err.contains("COM1: passo 17/17")) << err.toStdString();
     EXPECT_TRUE(messages.notices().contains("Iniciação executada com sucesso!"));
+    // Neighbours skipped for one reason share a line; the summary row counts every item.
+    EXPECT_TRUE(out.contains("COM1: FP08 a FP20: ignorado (em branco)\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("COM1: RG03 a RG20: ignorado (em branco)\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("COM1: Alíquota 03 a Alíquota 16: ignorado (vazia)\n"));
 
     ASSERT_EQ(run({"config", "save", path("back.c2k")}), 0)
         << messages.errors().join('\n').toStdString();
