@@ -2,6 +2,7 @@
 
 #include "app/TfmStatus.h"
 #include "app/TfmVisualizacao.h"
+#include "config/ConfigFileActions.h"
 #include "config/TfmPrgLote.h"
 #include "fiscal/DocumentWindows.h"
 #include "fiscal/MacroControls.h"
@@ -43,6 +44,7 @@ AppWindows::AppWindows(Session& session, TfmMain& main)
     main.setAttachedWindow(viewer_.get());
     main.setWindowOpener(MainWindowButton::Status, [this, &main] { status_->showFor(&main); });
     main.setWindowOpener(MainWindowButton::ProgLote, [this] { prgLote_->open(); });
+    installConfigFileActions(*prgLote_, session);
     main.setWindowOpener(MainWindowButton::Relatorios, [this] { bringUp(*reports_); });
     main.setWindowOpener(MainWindowButton::Fiscal, [this] { bringUp(*fiscal_); });
     reports_->setWindowOpener(ReportsWindowButton::FitaDetalhe, [this] { bringUp(*detailTape_); });

@@ -79,6 +79,7 @@ void addServiceCommands(CliCommands& commands);
 void addTaxpayerCommands(CliCommands& commands);
 void addMfdCommands(CliCommands& commands);
 void addReadoutCommands(CliCommands& commands);
+void addConfigCommands(CliCommands& commands);
 
 CliCommands allCliCommands();
 

@@ -19,6 +19,7 @@ CliCommands allCliCommands() {
     addTaxpayerCommands(commands);
     addMfdCommands(commands);
     addReadoutCommands(commands);
+    addConfigCommands(commands);
     addBatchCommand(commands);
     return commands;
 }

@@ -104,6 +104,8 @@ QString simUsage() {
                "  --mfd-password SENHA   senha do cadastro da MFD; padrão 87654321\n"
                "  --new-mfd           MFD nova, ainda não cadastrada (\"MFD não iniciada\")\n"
                "  --mfd-serial SERIE  número de série da MFD, 20 dígitos\n"
+               "  --serial TEXTO      número de série da impressora (registrador 078), para\n"
+               "                      distinguir impressoras simuladas lado a lado\n"
                "  --no-mfd-serial     não responde à leitura do número de série da MFD\n"
                "  --mfd-docs N        a MFD com N documentos de cada tipo, em N dias, cada\n"
                "                      dia fechado por uma Redução Z (padrão: 3 dias)\n"
@@ -155,6 +157,7 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
     const QCommandLineOption newMfd(QStringLiteral("new-mfd"));
     const QCommandLineOption mfdSerial(QStringLiteral("mfd-serial"), {}, QStringLiteral("SERIE"));
     const QCommandLineOption noMfdSerial(QStringLiteral("no-mfd-serial"));
+    const QCommandLineOption serial(QStringLiteral("serial"), {}, QStringLiteral("TEXTO"));
     const QCommandLineOption hostile(QStringLiteral("hostile"), {}, QStringLiteral("SEMENTE"));
     const QCommandLineOption control(QStringLiteral("control"), {}, QStringLiteral("CAMINHO"));
     const QCommandLineOption logo(QStringLiteral("logo"), {}, QStringLiteral("ARQUIVO"));
@@ -168,7 +171,8 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
                        silent,  slow,         split,       splitGap, printTime,   error,
                        reg,     status,       hostile,     control,  clockOffset, clockText,
                        noUser,  userPassword, mfdPassword, newMfd,   mfdSerial,   noMfdSerial,
-                       mfdDocs, splitMarker,  readoutGap,  pace,     logo,        help});
+                       mfdDocs, splitMarker,  readoutGap,  pace,     logo,        help,
+                       serial});
 
     ParsedSimOptions parsed;
     SimOptions& o = parsed.options;
@@ -333,6 +337,14 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
         }
         o.mfdSerial = parser.value(mfdSerial).toStdString();
     }
+    if (parser.isSet(serial)) {
+        const QString text = parser.value(serial);
+        if (text.isEmpty() || text.size() > 21) {
+            parsed.error = QStringLiteral("--serial espera de 1 a 21 caracteres: %1").arg(text);
+            return parsed;
+        }
+        o.serial = text.toStdString();
+    }
     if (parser.isSet(hostile)) {
         bool ok = false;
         const uint seed = parser.value(hostile).toUInt(&ok);
@@ -392,6 +404,9 @@ void applySimOptions(const SimOptions& options, SimPrinter& printer) {
         }
         if (!options.mfdSerial.empty()) {
             state.setMfdSerial(options.mfdSerial);
+        }
+        if (!options.serial.empty()) {
+            state.setRegister(78, options.serial);
         }
         if (options.newMfd) {
             // The new MFD is not in the registration list until FS 'M' 207 puts it there.

@@ -41,6 +41,7 @@ struct SimOptions {
     std::string mfdPassword;   // --mfd-password SENHA; empty: the default
     bool newMfd = false;       // --new-mfd: an MFD not registered yet
     std::string mfdSerial;     // --mfd-serial SERIE; empty: the model's
+    std::string serial;        // --serial TEXTO: register 078; empty: the model's
     bool noMfdSerial = false;  // --no-mfd-serial: the serial read goes unanswered
     std::optional<std::uint32_t> hostileSeed;  // --hostile SEED
     std::string controlPath;                   // --control PATH, "-" for stdin
