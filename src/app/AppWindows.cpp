@@ -5,6 +5,8 @@
 #include "config/TfmPrgLote.h"
 #include "fiscal/DocumentWindows.h"
 #include "fiscal/MacroControls.h"
+#include "fiscal/TfmAutenticacaoDigital.h"
+#include "fiscal/TfmSensores.h"
 #include "reports/TfmFiltrosMFD.h"
 #include "reports/TfmFitaDetalhe.h"
 #include "reports/TfmLMF.h"
@@ -12,6 +14,7 @@
 #include "service/TfmGravaUSR.h"
 #include "service/TfmIntervencao.h"
 #include "session/Session.h"
+#include "ui/WindowOwner.h"
 
 namespace toolkr {
 
@@ -37,7 +40,9 @@ AppWindows::AppWindows(Session& session, TfmMain& main)
       documents_(std::make_unique<DocumentWindows>(session, *fiscal_)),
       filters_(std::make_unique<TfmFiltrosMFD>(&main)),
       detailTape_(std::make_unique<TfmFitaDetalhe>(session, *reports_, *filters_)),
-      fiscalMemory_(std::make_unique<TfmLMF>(session)) {
+      fiscalMemory_(std::make_unique<TfmLMF>(session)),
+      digitalAuthentication_(std::make_unique<TfmAutenticacaoDigital>(session.messages)),
+      sensors_(std::make_unique<TfmSensores>(session)) {
     main.setWindowOpener(MainWindowButton::VisualizarCOM,
                          [this, &main] { viewer_->toggle(&main); });
     main.setAttachedWindow(viewer_.get());
@@ -50,6 +55,13 @@ AppWindows::AppWindows(Session& session, TfmMain& main)
                               [this] { fiscalMemory_->openFrom(*reports_); });
     fiscal_->setWindowOpener(FiscalWindowButton::LMF,
                              [this] { fiscalMemory_->openFrom(*fiscal_); });
+    // Holds the fiscal window while shown, beside it as the document windows stand.
+    WindowOwner::attach(digitalAuthentication_.get(), fiscal_.get(), QPoint(10, 0));
+    fiscal_->setWindowOpener(FiscalWindowButton::AutenticacaoDigital,
+                             [this] { bringUp(*digitalAuthentication_); });
+    // 25 pixels below the main window's top edge, holding it while shown.
+    WindowOwner::attach(sensors_.get(), &main, QPoint(0, 25));
+    main.setWindowOpener(MainWindowButton::Sensores, [this] { bringUp(*sensors_); });
     fiscalMemory_->setOnReadingEnd(
         [this](const MfdLabels& labels) { reports_->showMfdLabels(labels); });
 

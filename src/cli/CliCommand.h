@@ -71,6 +71,8 @@ void addCouponCommands(CliCommands& commands);
 void addDocumentCommands(CliCommands& commands);
 void addTicketCommands(CliCommands& commands);
 void addAuthenticationCommand(CliCommands& commands);
+void addDigitalAuthCommand(CliCommands& commands);
+void addSensorCommands(CliCommands& commands);
 void addMacroCommands(CliCommands& commands);
 void addBatchCommand(CliCommands& commands);
 void addServiceCommands(CliCommands& commands);

@@ -12,6 +12,8 @@ CliCommands allCliCommands() {
     addDocumentCommands(commands);
     addTicketCommands(commands);
     addAuthenticationCommand(commands);
+    addDigitalAuthCommand(commands);
+    addSensorCommands(commands);
     addMacroCommands(commands);
     addServiceCommands(commands);
     addTaxpayerCommands(commands);

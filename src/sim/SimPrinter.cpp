@@ -184,6 +184,11 @@ void SimPrinter::setPrintDuration(std::chrono::milliseconds span) {
     state_.setPrintDuration(span);
 }
 
+void SimPrinter::setDrawerTime(std::chrono::milliseconds span) {
+    std::lock_guard lock(mutex_);
+    state_.setDrawerTime(span);
+}
+
 bool SimPrinter::printing() const {
     std::lock_guard lock(mutex_);
     return state_.printing();

@@ -72,6 +72,8 @@ class SimPrinter {
     void setMitMode(bool on) { setStatusBit(kStatusMit, on); }
 
     void setPrintDuration(std::chrono::milliseconds span);
+    // How long the cash drawer stays open after ESC "p100" (2000 ms unless told).
+    void setDrawerTime(std::chrono::milliseconds span);
     bool printing() const;
 
     int speed() const;

@@ -51,6 +51,12 @@ class SimState {
     bool printing() const { return clock_->tickMs() < printingUntilMs_; }
     void setPrintDuration(std::chrono::milliseconds span) { printDuration_ = span; }
 
+    // The cash drawer: ESC "p100" opens it for drawerTime of the printer's clock, shown as
+    // nibble 5 bit 8 of the status meanwhile.
+    void openDrawer() { drawerOpenUntilMs_ = clock_->tickMs() + drawerTime_.count(); }
+    bool drawerOpen() const { return clock_->tickMs() < drawerOpenUntilMs_; }
+    void setDrawerTime(std::chrono::milliseconds span) { drawerTime_ = span; }
+
     // The line speed the printer listens and answers at, and one that waits for the next
     // power-on (0 when none).
     int speed() const { return speed_; }
@@ -158,6 +164,8 @@ class SimState {
     PrinterStatus status_{};
     std::chrono::milliseconds printDuration_{1500};
     std::int64_t printingUntilMs_ = kNotPrinting;
+    std::chrono::milliseconds drawerTime_{2000};
+    std::int64_t drawerOpenUntilMs_ = kNotPrinting;
     int speed_ = 9600;
     int pendingSpeed_ = 0;
     bool powered_ = true;

@@ -5,9 +5,11 @@
 #include "app/TfmVisualizacao.h"
 #include "config/TfmPrgLote.h"
 #include "fiscal/TfmAberturaCF_CNF.h"
+#include "fiscal/TfmAutenticacaoDigital.h"
 #include "fiscal/TfmCancelamento.h"
 #include "fiscal/TfmFechamento.h"
 #include "fiscal/TfmPagamento.h"
+#include "fiscal/TfmSensores.h"
 #include "fiscal/TfmTotalizacao.h"
 #include "fiscal/TfmVendaItem.h"
 #include "service/TfmCadastroMFD.h"
@@ -60,6 +62,8 @@ TEST_F(Wiring, EveryButtonOfEveryFormHasAHandlerOrIsDisabled) {
                                    &windows.intervention(),
                                    &windows.taxpayer(),
                                    &windows.mfdRegistration(),
+                                   static_cast<QWidget*>(&windows.digitalAuthentication()),
+                                   static_cast<QWidget*>(&windows.sensors()),
                                    &fiscal,
                                    static_cast<QWidget*>(&fiscal.openingWindow()),
                                    static_cast<QWidget*>(&fiscal.itemWindow()),
