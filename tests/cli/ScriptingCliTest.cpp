@@ -374,3 +374,49 @@ TEST_F(ScriptingCli, DigitalAuthDecodesWithoutAPrinter) {
 
 }  // namespace
 }  // namespace toolkr::testing
+
+namespace toolkr::testing {
+namespace {
+
+// `drawer open` sends ESC "p100" once; the next `sensors` shows the drawer lamp lit, each lamp
+// a line, the cabinet only where the model has the sensor.
+TEST_F(ScriptingCli, DrawerOpenThenSensorsShowsTheDrawerLit) {
+    const CliResult opened = run(QStringList{"drawer", "open"} + kLine);
+    ASSERT_EQ(opened.exit, 0) << opened.err.toStdString();
+    int drawers = 0;
+    for (const sim::Bytes& frame : printer.receivedFrames()) {
+        drawers += frame == sim::Bytes{27, 'p', '1', '0', '0'};
+    }
+    EXPECT_EQ(drawers, 1);
+    const CliResult shown = run(QStringList{"sensors"} + kLine);
+    ASSERT_EQ(shown.exit, 0) << shown.err.toStdString();
+    for (const char* line : {"Gaveta: aceso\n", "Pouco Papel: apagado\n", "Fim de Papel: apagado\n",
+                             "Cheque: aceso\n", "Autenticação: aceso\n", "Gabinete: apagado\n"}) {
+        EXPECT_TRUE(shown.out.contains(QString::fromUtf8(line))) << line << shown.out.toStdString();
+    }
+    EXPECT_EQ(shown.out.count(QLatin1Char('\n')), 8);
+
+    printer.setStatusBit(4, 1, true);
+    const CliResult json = run(QStringList{"sensors", "--json"} + kLine);
+    ASSERT_EQ(json.exit, 0) << json.err.toStdString();
+    const QJsonObject lamps = document(json.out).value("lamps").toObject();
+    EXPECT_EQ(lamps.value("paperEnd"), QJsonValue(true));
+    EXPECT_EQ(lamps.value("paperLow"), QJsonValue(false));
+    EXPECT_EQ(lamps.size(), 8);
+}
+
+TEST_F(ScriptingCli, SensorsAndDrawerOnASilentPrinterAreCommunicationErrors) {
+    ASSERT_EQ(run(QStringList{"detect"} + kLine).exit, 0);
+    printer.setSilent(true);
+    for (const QStringList& words : {QStringList{"drawer", "open"}, QStringList{"sensors"}}) {
+        messages.clear();
+        const CliResult result = run(words + kLine);
+        EXPECT_EQ(result.exit, 1) << words.join(' ').toStdString();
+        EXPECT_FALSE(messages.errors().isEmpty()) << words.join(' ').toStdString();
+    }
+    EXPECT_EQ(run(QStringList{"drawer", "close"} + kLine).exit, 2);
+    EXPECT_EQ(run(QStringList{"sensors", "--for", "3"} + kLine).exit, 2);
+}
+
+}  // namespace
+}  // namespace toolkr::testing
