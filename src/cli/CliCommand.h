@@ -73,6 +73,7 @@ void addTicketCommands(CliCommands& commands);
 void addAuthenticationCommand(CliCommands& commands);
 void addDigitalAuthCommand(CliCommands& commands);
 void addSensorCommands(CliCommands& commands);
+void addBarcodeCommand(CliCommands& commands);
 void addMacroCommands(CliCommands& commands);
 void addBatchCommand(CliCommands& commands);
 void addServiceCommands(CliCommands& commands);

@@ -14,6 +14,7 @@ CliCommands allCliCommands() {
     addAuthenticationCommand(commands);
     addDigitalAuthCommand(commands);
     addSensorCommands(commands);
+    addBarcodeCommand(commands);
     addMacroCommands(commands);
     addServiceCommands(commands);
     addTaxpayerCommands(commands);

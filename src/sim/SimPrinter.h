@@ -74,6 +74,8 @@ class SimPrinter {
     void setPrintDuration(std::chrono::milliseconds span);
     // How long the cash drawer stays open after ESC "p100" (2000 ms unless told).
     void setDrawerTime(std::chrono::milliseconds span);
+    // Barcodes printed in management reports, oldest first.
+    std::vector<PrintedBarcode> printedBarcodes() const;
     bool printing() const;
 
     int speed() const;
