@@ -6,6 +6,8 @@
 #include "fiscal/DocumentWindows.h"
 #include "fiscal/MacroControls.h"
 #include "fiscal/TfmAutenticacaoDigital.h"
+#include "fiscal/TfmBarcode.h"
+#include "fiscal/TfmRG.h"
 #include "fiscal/TfmSensores.h"
 #include "reports/TfmFiltrosMFD.h"
 #include "reports/TfmFitaDetalhe.h"
@@ -42,7 +44,8 @@ AppWindows::AppWindows(Session& session, TfmMain& main)
       detailTape_(std::make_unique<TfmFitaDetalhe>(session, *reports_, *filters_)),
       fiscalMemory_(std::make_unique<TfmLMF>(session)),
       digitalAuthentication_(std::make_unique<TfmAutenticacaoDigital>(session.messages)),
-      sensors_(std::make_unique<TfmSensores>(session)) {
+      sensors_(std::make_unique<TfmSensores>(session)),
+      barcode_(std::make_unique<TfmBarcode>(session)) {
     main.setWindowOpener(MainWindowButton::VisualizarCOM,
                          [this, &main] { viewer_->toggle(&main); });
     main.setAttachedWindow(viewer_.get());
@@ -62,6 +65,18 @@ AppWindows::AppWindows(Session& session, TfmMain& main)
     // 25 pixels below the main window's top edge, holding it while shown.
     WindowOwner::attach(sensors_.get(), &main, QPoint(0, 25));
     main.setWindowOpener(MainWindowButton::Sensores, [this] { bringUp(*sensors_); });
+    // Opened from the management report window and the fiscal window's hidden button, holding
+    // the one that opened it.
+    WindowOwner* barcodeOwner =
+        WindowOwner::attach(barcode_.get(), &documents_->managementReport(), QPoint(0, 25));
+    documents_->managementReport().setBarCodeOpener([this, barcodeOwner] {
+        barcodeOwner->setOwner(&documents_->managementReport());
+        bringUp(*barcode_);
+    });
+    fiscal_->setWindowOpener(FiscalWindowButton::BarCode, [this, barcodeOwner] {
+        barcodeOwner->setOwner(fiscal_.get());
+        bringUp(*barcode_);
+    });
     fiscalMemory_->setOnReadingEnd(
         [this](const MfdLabels& labels) { reports_->showMfdLabels(labels); });
 

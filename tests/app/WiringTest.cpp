@@ -6,6 +6,7 @@
 #include "config/TfmPrgLote.h"
 #include "fiscal/TfmAberturaCF_CNF.h"
 #include "fiscal/TfmAutenticacaoDigital.h"
+#include "fiscal/TfmBarcode.h"
 #include "fiscal/TfmCancelamento.h"
 #include "fiscal/TfmFechamento.h"
 #include "fiscal/TfmPagamento.h"
@@ -64,6 +65,7 @@ TEST_F(Wiring, EveryButtonOfEveryFormHasAHandlerOrIsDisabled) {
                                    &windows.mfdRegistration(),
                                    static_cast<QWidget*>(&windows.digitalAuthentication()),
                                    static_cast<QWidget*>(&windows.sensors()),
+                                   static_cast<QWidget*>(&windows.barcode()),
                                    &fiscal,
                                    static_cast<QWidget*>(&fiscal.openingWindow()),
                                    static_cast<QWidget*>(&fiscal.itemWindow()),
