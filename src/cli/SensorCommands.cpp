@@ -217,9 +217,9 @@ void addSensorCommands(CliCommands& commands) {
                         QStringLiteral("mostra os sensores da impressora (lâmpadas da janela de "
                                        "sensores); --watch acompanha as mudanças"),
                         true, true, sensors, checkSensors,
-                        QStringLiteral("toolkr-cli sensors --watch --for 60 --port COM1")});
+                        QStringLiteral("toolkr-cli sensors --port COM1")});
     commands.push_back({kDrawer, QStringLiteral("open"),
-                        QStringLiteral("aciona a gaveta de dinheiro (ESC \"p100\")"), true, false,
+                        QStringLiteral("aciona a gaveta de dinheiro (ESC \"p100\")"), true, true,
                         drawer, checkDrawer, QStringLiteral("toolkr-cli drawer open --port COM1")});
 }
 
