@@ -31,7 +31,7 @@ struct ReplyPiece {
 // says why (switched off, wrong line speed, a silence fault, noise).
 struct Reply {
     std::vector<ReplyPiece> pieces;
-    std::string note;
+    std::string note;  // also what an answered command printed worth a line of the log
 
     bool silent() const { return pieces.empty(); }
     Bytes joined() const;
