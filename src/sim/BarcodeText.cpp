@@ -55,9 +55,9 @@ char checkDigit(const std::string& digits) {
 }
 
 bool encodable(const Symbology& symbology, unsigned char c) {
-    return symbology.characters.empty() ? c >= 32 && c <= 126
-                                        : symbology.characters.find(static_cast<char>(c)) !=
-                                              std::string_view::npos;
+    return symbology.characters.empty()
+               ? c >= 32 && c <= 126
+               : symbology.characters.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 int number(std::span<const std::uint8_t> digits) {
@@ -92,8 +92,8 @@ int parseBarcode(std::span<const std::uint8_t> params, int model, int firmware,
                  PrintedBarcode& out) {
     // ESC, kind, code (2), width, height (3), text flag, data, zero, LF, 0xFF.
     constexpr std::size_t kHead = 9;
-    if (params.size() < kHead + 3 || params[params.size() - 1] != kTextEnd ||
-        params[params.size() - 2] != '\n') {
+    if (!isBarcodeBlock(params) || params.size() < kHead + 3 ||
+        params[params.size() - 1] != kTextEnd || params[params.size() - 2] != '\n') {
         return kErrorParameter;
     }
     const bool vertical = params[1] == 'a';
