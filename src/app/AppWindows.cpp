@@ -7,6 +7,7 @@
 #include "fiscal/MacroControls.h"
 #include "fiscal/TfmAutenticacaoDigital.h"
 #include "fiscal/TfmBarcode.h"
+#include "fiscal/TfmCCD.h"
 #include "fiscal/TfmRG.h"
 #include "fiscal/TfmSensores.h"
 #include "reports/TfmFiltrosMFD.h"
@@ -73,6 +74,8 @@ AppWindows::AppWindows(Session& session, TfmMain& main)
         barcodeOwner->setOwner(&documents_->managementReport());
         bringUp(*barcode_);
     });
+    barcode_->setShownListener(
+        [this](bool shown) { documents_->cardReceipt().setEnabled(!shown); });
     fiscal_->setWindowOpener(FiscalWindowButton::BarCode, [this, barcodeOwner] {
         barcodeOwner->setOwner(fiscal_.get());
         bringUp(*barcode_);

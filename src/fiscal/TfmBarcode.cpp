@@ -111,6 +111,16 @@ void TfmBarcode::showEvent(QShowEvent* event) {
     }
     cbBarcodeVert_->setEnabled(vertical);
     QWidget::showEvent(event);
+    if (shownListener_) {
+        shownListener_(true);
+    }
+}
+
+void TfmBarcode::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (shownListener_) {
+        shownListener_(false);
+    }
 }
 
 int TfmBarcode::symbology() const {

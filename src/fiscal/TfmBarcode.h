@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QLineEdit;
@@ -25,8 +26,15 @@ class TfmBarcode final : public QWidget {
   public:
     explicit TfmBarcode(Session& session, QWidget* parent = nullptr);
 
+    // Told true when the window shows and false when it hides: the card receipt window is
+    // held meanwhile besides the window that opened this one.
+    void setShownListener(std::function<void(bool)> listener) {
+        shownListener_ = std::move(listener);
+    }
+
   protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void chooseSymbology(int index);
@@ -43,6 +51,7 @@ class TfmBarcode final : public QWidget {
     QCheckBox* cbBarcodeVert_;
     QPlainTextEdit* memoTextoVert_;
     QPushButton* btLimparTextoVert_;
+    std::function<void(bool)> shownListener_;
     BusyWork busy_;  // last: waits for its worker before the controls go
 };
 
