@@ -99,7 +99,8 @@ TEST_F(SensorsWindow, LampsFollowThePrinterAndClosingStopsPolling) {
     click("btGaveta");
     click("btGaveta");
     ASSERT_TRUE(runUntil([&] { return sensors->lamps()[kDrawerLamp]; }))
-        << drawers() << " " << polls() << " " << " " << messages.errors().join(" ").toStdString();
+        << drawers() << " " << polls() << " "
+        << " " << messages.errors().join(" ").toStdString();
     EXPECT_EQ(drawers(), 1);
 
     simulated.setStatusBit(4, 1, true);
