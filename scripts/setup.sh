@@ -6,6 +6,8 @@ set -euo pipefail
 # qt6-translations-l10n: Qt's own texts (buttons, file dialogs) in Portuguese.
 packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgtest-dev libgmock-dev
           libbenchmark-dev ccache mold)
+# imagemagick: the logo tests make their pictures with ImageMagick's convert and compare them.
+packages+=(imagemagick)
 # desktop-file-utils: the test of the menu entry.
 packages+=(desktop-file-utils)
 missing=()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/SupportContacts.h"
+
 #include <QDir>
 #include <QString>
 
@@ -9,11 +11,6 @@ namespace toolkr {
 
 class Session;
 class SettingsStore;
-
-// The support addresses kept in the "e-mail" setting. The general one was written by older
-// versions of the tool; it is replaced by the MFD one.
-inline constexpr char kGeneralSupportEmail[] = "suporte@korven.com.br";
-inline constexpr char kMfdSupportEmail[] = "suporte.mfd@korven.com.br";
 
 // The tool version text is a 10-byte field copied into registration frames.
 inline constexpr int kToolVersionBytes = 10;

@@ -75,6 +75,8 @@ void addDigitalAuthCommand(CliCommands& commands);
 void addSensorCommands(CliCommands& commands);
 void addBarcodeCommand(CliCommands& commands);
 void addMacroCommands(CliCommands& commands);
+void addOptionCommands(CliCommands& commands);
+void addLogoCommands(CliCommands& commands);
 void addBatchCommand(CliCommands& commands);
 void addServiceCommands(CliCommands& commands);
 void addTaxpayerCommands(CliCommands& commands);

@@ -16,6 +16,8 @@ CliCommands allCliCommands() {
     addSensorCommands(commands);
     addBarcodeCommand(commands);
     addMacroCommands(commands);
+    addOptionCommands(commands);
+    addLogoCommands(commands);
     addServiceCommands(commands);
     addTaxpayerCommands(commands);
     addMfdCommands(commands);

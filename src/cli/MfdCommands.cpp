@@ -2,6 +2,7 @@
 // the new MFD in the printer with the maker's password.
 
 #include "cli/CliCommand.h"
+#include "cli/DataFileSteps.h"
 #include "link/CmdKR11.h"
 #include "link/Link.h"
 #include "platform/AtomicFile.h"
@@ -15,6 +16,7 @@
 #include "service/TaxpayerNumbers.h"
 #include "service/UsrFile.h"
 #include "session/Session.h"
+#include "session/SupportContacts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -79,41 +81,9 @@ bool check(const QStringList& args, QTextStream& err) {
     return true;
 }
 
-// These steps connect by themselves: in a batch the link may already be open and the
-// printer identified.
-bool printerReady(CliContext& cli) {
-    Link& link = cli.session.printer.link;
-    if (link.isOpen() && link.printer().connected() && link.printer().snapshot().identified) {
-        return true;
-    }
-    return ConnectPrinter(cli, true);
-}
-
-std::optional<UsrContents> importFile(CliContext& cli, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        cli.session.messages.error(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
-                                       .arg(path, file.errorString()));
-        return std::nullopt;
-    }
-    const qint64 size = file.size();
-    if (size != kUsrFileSize && size != kOldUsrFileSize && size != kOldestUsrFileSize) {
-        cli.session.messages.error(QStringLiteral("O formato do arquivo não é válido!\r\nTamanho: "
-                                                  "esperado 1932, 992 ou 987 bytes, "
-                                                  "encontrados %1.")
-                                       .arg(size));
-        return std::nullopt;
-    }
-    const UsrReadResult read = decodeUsrFile(file.readAll(), DataFile::MfdRegistration);
-    if (!read.contents) {
-        cli.session.messages.error(read.error.message + QStringLiteral("\r\n") + read.error.detail);
-        return std::nullopt;
-    }
-    return read.contents;
-}
-
 int show(CliContext& cli, const MfdArguments& a) {
-    const std::optional<UsrContents> contents = importFile(cli, a.file);
+    const std::optional<UsrContents> contents =
+        importDataFile(cli, a.file, DataFile::MfdRegistration);
     if (!contents) {
         return ExitRefused;
     }
@@ -149,7 +119,7 @@ int save(CliContext& cli, const MfdArguments& a) {
         cli.session.messages.error(problem);
         return ExitRefused;
     }
-    if (!printerReady(cli)) {
+    if (!identifiedPrinterReady(cli)) {
         return ExitRefused;
     }
     Link& link = cli.session.printer.link;
@@ -200,8 +170,8 @@ int save(CliContext& cli, const MfdArguments& a) {
         return ExitRefused;
     }
     cli.out << "Arquivo gravado: " << a.file << '\n'
-            << "Envie o arquivo ao suporte KORVEN de MFD (suporte.mfd@korven.com.br) para "
-               "receber a senha.\n";
+            << "Envie o arquivo ao suporte KORVEN de MFD (" << kMfdSupportEmail
+            << ") para receber a senha.\n";
     cli.data.insert(QStringLiteral("file"), a.file);
     return ExitOk;
 }
@@ -209,7 +179,8 @@ int save(CliContext& cli, const MfdArguments& a) {
 int registerMfd(CliContext& cli, const MfdArguments& a) {
     QString password = a.password;
     if (!a.file.isEmpty()) {
-        const std::optional<UsrContents> contents = importFile(cli, a.file);
+        const std::optional<UsrContents> contents =
+            importDataFile(cli, a.file, DataFile::MfdRegistration);
         if (!contents) {
             return ExitRefused;
         }
@@ -220,7 +191,7 @@ int registerMfd(CliContext& cli, const MfdArguments& a) {
         messages.error(QStringLiteral("Campo Senha Inválido"));
         return ExitRefused;
     }
-    if (!printerReady(cli)) {
+    if (!identifiedPrinterReady(cli)) {
         return ExitRefused;
     }
     Link& link = cli.session.printer.link;

@@ -3,6 +3,7 @@
 
 #include "service/TaxpayerCommands.h"
 #include "cli/CliCommand.h"
+#include "cli/DataFileSteps.h"
 #include "link/CmdKR11.h"
 #include "link/Link.h"
 #include "link/Models.h"
@@ -15,6 +16,7 @@
 #include "service/TaxpayerRecording.h"
 #include "service/UsrFile.h"
 #include "session/Session.h"
+#include "session/SupportContacts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -96,42 +98,7 @@ bool check(const QStringList& args, QTextStream& err) {
     return true;
 }
 
-// These steps connect by themselves: in a batch the link may already be open and the
-// printer identified.
-bool printerReady(CliContext& cli) {
-    Link& link = cli.session.printer.link;
-    if (link.isOpen() && link.printer().connected() && link.printer().snapshot().identified) {
-        return true;
-    }
-    return ConnectPrinter(cli, true);
-}
-
 // --- reading files
-
-// The data file's contents, or nothing after the message (and the line naming what was
-// found). The size is known before anything is read.
-std::optional<UsrContents> importFile(CliContext& cli, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        cli.session.messages.error(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
-                                       .arg(path, file.errorString()));
-        return std::nullopt;
-    }
-    const qint64 size = file.size();
-    if (size != kUsrFileSize && size != kOldUsrFileSize && size != kOldestUsrFileSize) {
-        cli.session.messages.error(QStringLiteral("O formato do arquivo não é válido!\r\n"
-                                                  "Tamanho: esperado 1932, 992 ou 987 bytes, "
-                                                  "encontrados %1.")
-                                       .arg(size));
-        return std::nullopt;
-    }
-    const UsrReadResult read = decodeUsrFile(file.readAll());
-    if (!read.contents) {
-        cli.session.messages.error(read.error.message + QStringLiteral("\r\n") + read.error.detail);
-        return std::nullopt;
-    }
-    return read.contents;
-}
 
 std::optional<QString> readText(CliContext& cli, const QString& path) {
     QFile file(path);
@@ -173,7 +140,7 @@ int cpf(CliContext& cli, const TaxpayerArguments& a) {
 // --- show
 
 int showPrinter(CliContext& cli) {
-    if (!printerReady(cli)) {
+    if (!identifiedPrinterReady(cli)) {
         return ExitRefused;
     }
     Link& link = cli.session.printer.link;
@@ -211,7 +178,7 @@ int show(CliContext& cli, const TaxpayerArguments& a) {
     if (a.file.isEmpty()) {
         return showPrinter(cli);
     }
-    const std::optional<UsrContents> contents = importFile(cli, a.file);
+    const std::optional<UsrContents> contents = importDataFile(cli, a.file, DataFile::Taxpayer);
     if (!contents) {
         return ExitRefused;
     }
@@ -226,7 +193,7 @@ int show(CliContext& cli, const TaxpayerArguments& a) {
 // --- check
 
 int checkFile(CliContext& cli, const TaxpayerArguments& a) {
-    const std::optional<UsrContents> contents = importFile(cli, a.file);
+    const std::optional<UsrContents> contents = importDataFile(cli, a.file, DataFile::Taxpayer);
     if (!contents) {
         return ExitRefused;
     }
@@ -258,8 +225,8 @@ int writeFile(CliContext& cli, const QString& path, const QByteArray& bytes) {
         return ExitRefused;
     }
     cli.out << "Arquivo gravado: " << path << '\n'
-            << "Envie o arquivo ao suporte KORVEN de MFD (suporte.mfd@korven.com.br) para "
-               "receber a senha.\n";
+            << "Envie o arquivo ao suporte KORVEN de MFD (" << kMfdSupportEmail
+            << ") para receber a senha.\n";
     cli.data.insert(QStringLiteral("file"), path);
     return ExitOk;
 }
@@ -296,7 +263,7 @@ int save(CliContext& cli, const TaxpayerArguments& a) {
             QStringLiteral("Os dados do ECF foram digitados manualmente.\r\nQualquer erro "
                            "acarretará o recebimento de uma senha incorreta!"));
     } else {
-        if (!printerReady(cli)) {
+        if (!identifiedPrinterReady(cli)) {
             return ExitRefused;
         }
         Link& link = cli.session.printer.link;
@@ -334,8 +301,8 @@ int save(CliContext& cli, const TaxpayerArguments& a) {
 // --- record
 
 int record(CliContext& cli, const TaxpayerArguments& a) {
-    std::optional<UsrContents> contents = importFile(cli, a.file);
-    if (!contents || !printerReady(cli)) {
+    std::optional<UsrContents> contents = importDataFile(cli, a.file, DataFile::Taxpayer);
+    if (!contents || !identifiedPrinterReady(cli)) {
         return ExitRefused;
     }
     Link& link = cli.session.printer.link;

@@ -2,6 +2,10 @@
 
 #include "config/TableGrid.h"
 #include "config/TableOperations.h"
+#include "config/tabs/ClicheTab.h"
+#include "config/tabs/Config1Tab.h"
+#include "config/tabs/Config2Tab.h"
+#include "config/tabs/OperatorTab.h"
 #include "link/CmdKR11.h"
 #include "link/LinkTurn.h"
 #include "platform/Messages.h"
@@ -13,6 +17,7 @@
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QTabBar>
+#include <QVBoxLayout>
 
 namespace toolkr {
 
@@ -46,6 +51,7 @@ TfmPrgLote::TfmPrgLote(Session& session, QWidget* opener)
     readButtons_ = {ui_->btLerAliq, ui_->btLerFP, ui_->btLerRG, ui_->btLerCNFNV};
     setUpGrids();
     connectButtons();
+    installOptionTabs();
 }
 
 TfmPrgLote::~TfmPrgLote() = default;
@@ -118,6 +124,35 @@ void TfmPrgLote::connectButtons() {
     connect(ui_->pcPrgLote, &QTabWidget::currentChanged, this, &TfmPrgLote::tabShown);
 }
 
+void TfmPrgLote::installOptionTabs() {
+    const auto place = [](QWidget* page, QWidget* tab) {
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(tab);
+    };
+    config1_ = new Config1Tab(session_, ui_->tsConfig1, busy_);
+    place(ui_->tsConfig1, config1_);
+    config2_ = new Config2Tab(session_, ui_->tsConfig2);
+    place(ui_->tsConfig2, config2_);
+    cliche_ = new ClicheTab(
+        session_, ui_->tsCliche, busy_, [this] { return cnpj_; }, ui_->btSair);
+    place(ui_->tsCliche, cliche_);
+    operator_ = new OperatorTab(session_, ui_->tsOperador);
+    place(ui_->tsOperador, operator_);
+
+    addReadButton(config1_->readButton());
+    addReadButton(config2_->readButton());
+    addReadButton(operator_->readButton());
+    addReadAllStep([this] { return config1_->readFromPrinter(); });
+    addReadAllStep([this] { return config2_->readFromPrinter(); });
+    addReadAllStep([this] { return cliche_->readFromPrinter(); });
+    addReadAllStep([this] { return operator_->readFromPrinter(); });
+    addClearAllStep([this] { config1_->clear(); });
+    addClearAllStep([this] { config2_->setDefaults(); });
+    addClearAllStep([this] { cliche_->clear(false); });
+    addClearAllStep([this] { operator_->clear(); });
+}
+
 // --- showing and hiding
 
 void TfmPrgLote::open() {
@@ -142,6 +177,12 @@ void TfmPrgLote::open() {
             cnpj_ = cnpj;
         }
     }
+    const PrinterInfo printer = session_.printer.link.printer().snapshot();
+    config1_->showForModel(printer.model, printer.firmwareVersion);
+    config2_->setValues(config2_->values());  // the cut buttons by the model
+    if (ui_->pcPrgLote->currentWidget() == ui_->tsCliche) {
+        cliche_->applyTrainingRule();
+    }
 }
 
 void TfmPrgLote::tabShown(int index) {
@@ -154,6 +195,8 @@ void TfmPrgLote::tabShown(int index) {
         ui_->sgRG->setCurrentCell(1, kValueColumn);
     } else if (page == ui_->tsCNFNV) {
         ui_->sgCNFNV->setCurrentCell(0, kValueColumn);
+    } else if (page == ui_->tsCliche) {
+        cliche_->applyTrainingRule();
     }
 }
 

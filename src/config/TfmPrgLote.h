@@ -21,6 +21,10 @@ class TfmPrgLote;
 
 namespace toolkr {
 
+class ClicheTab;
+class Config1Tab;
+class Config2Tab;
+class OperatorTab;
 class Session;
 
 // "Editar Dados": the printer configuration as the technician prepares it. Its table tabs
@@ -56,6 +60,11 @@ class TfmPrgLote final : public QWidget {
     void setSheet(const TableSheet& sheet);
     // Register 090 (the taxpayer's CNPJ) as read when the window last opened with a printer.
     const std::string& cnpj() const { return cnpj_; }
+    // The option tabs, whose contents are plain values (values() / setValues()).
+    Config1Tab& config1Tab() const { return *config1_; }
+    Config2Tab& config2Tab() const { return *config2_; }
+    ClicheTab& clicheTab() const { return *cliche_; }
+    OperatorTab& operatorTab() const { return *operator_; }
 
     // Runs a sequence of exchanges of this window (a tab's "Ler Impr.", a send) on a worker
     // holding the link's turn, and returns when it has ended: the window shows it is busy and
@@ -71,6 +80,8 @@ class TfmPrgLote final : public QWidget {
     QTableWidget* grid(TableKind kind) const;
     void setUpGrids();
     void connectButtons();
+    // Fills the option tabs and plugs them into the hooks.
+    void installOptionTabs();
 
     // Reads one table into its grid: false (after a message) when the printer did not answer.
     bool readTable(TableKind kind);
@@ -103,6 +114,10 @@ class TfmPrgLote final : public QWidget {
     std::vector<std::function<void()>> clearAllSteps_;
     std::vector<QPointer<QAbstractButton>> readButtons_;
     std::string cnpj_;
+    Config1Tab* config1_ = nullptr;
+    Config2Tab* config2_ = nullptr;
+    ClicheTab* cliche_ = nullptr;
+    OperatorTab* operator_ = nullptr;
     BusyWork busy_;  // last: waits for its worker before the rest goes
 };
 

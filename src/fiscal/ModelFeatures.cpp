@@ -1,11 +1,12 @@
 #include "fiscal/ModelFeatures.h"
 
+#include "link/Models.h"
 #include "link/PrinterState.h"
 
 namespace toolkr {
 
 FiscalModelFeatures fiscalModelFeatures(int model, int firmwareVersion, bool extraItemControls) {
-    const bool early = (model == ModelKR11 || model == ModelKR2400) && firmwareVersion < 10400;
+    const bool early = earlyFirmware(model, firmwareVersion);
     FiscalModelFeatures features;
     features.promotionalBitmap = !early;
     features.itemLegendAndDecimals = extraItemControls && !early;

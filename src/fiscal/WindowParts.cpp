@@ -24,10 +24,6 @@ T* named(T* widget, const char* name) {
 
 }  // namespace
 
-QPushButton* namedButton(QWidget* parent, const char* name, const QString& text) {
-    return named(new QPushButton(text, parent), name);
-}
-
 QCheckBox* namedCheck(QWidget* parent, const char* name, const QString& text) {
     return named(new QCheckBox(text, parent), name);
 }

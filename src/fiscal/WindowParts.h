@@ -3,6 +3,8 @@
 // Controls of the non-fiscal document windows, built in code with the object names the
 // windows are known by (tests and the macro recorder find them by name).
 
+#include "ui/NamedControls.h"
+
 #include <QString>
 
 class QCheckBox;
@@ -15,7 +17,6 @@ class QWidget;
 
 namespace toolkr {
 
-QPushButton* namedButton(QWidget* parent, const char* name, const QString& text);
 QCheckBox* namedCheck(QWidget* parent, const char* name, const QString& text);
 QRadioButton* namedRadio(QWidget* parent, const char* name, const QString& text);
 QComboBox* namedList(QWidget* parent, const char* name, int visibleRows = 10);

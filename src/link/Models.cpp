@@ -24,4 +24,8 @@ const ModelEntry* modelByNumber(int number) {
     return findModel([&](const ModelEntry& m) { return m.number == number; });
 }
 
+bool earlyFirmware(int model, int firmwareVersion) {
+    return (model == 1 || model == 2) && firmwareVersion < 10400;
+}
+
 }  // namespace toolkr

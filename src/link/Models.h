@@ -29,4 +29,8 @@ const ModelEntry* modelByCode(std::string_view code);
 const ModelEntry* modelByName(std::string_view name);
 const ModelEntry* modelByNumber(int number);
 
+// The KR-11 and KR-2400 before firmware 01.04.00 lack the later commands: promotional
+// bitmaps, the item legend and decimals, the item calculation.
+bool earlyFirmware(int model, int firmwareVersion);
+
 }  // namespace toolkr

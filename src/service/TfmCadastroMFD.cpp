@@ -1,5 +1,7 @@
 #include "service/TfmCadastroMFD.h"
 
+#include "service/DataFileFields.h"
+
 #include "link/CmdKR11.h"
 #include "link/LinkTurn.h"
 #include "platform/AtomicFile.h"
@@ -9,6 +11,7 @@
 #include "service/TaxpayerForm.h"
 #include "service/TaxpayerNumbers.h"
 #include "session/Session.h"
+#include "session/SupportContacts.h"
 #include "ui/WindowOwner.h"
 #include "ui_TfmCadastroMFD.h"
 
@@ -87,11 +90,7 @@ TfmCadastroMFD::TfmCadastroMFD(Session& session, QWidget& opener)
 TfmCadastroMFD::~TfmCadastroMFD() = default;
 
 QLineEdit* TfmCadastroMFD::field(const std::string& key) const {
-    const QString name = QString::fromStdString(key);
-    if (auto* edit = findChild<QLineEdit*>(QStringLiteral("me") + name)) {
-        return edit;
-    }
-    return findChild<QLineEdit*>(QStringLiteral("ed") + name);
+    return dataFileField(*this, key);
 }
 
 UsrContents TfmCadastroMFD::contents() const {
@@ -215,9 +214,8 @@ void TfmCadastroMFD::save() {
         return;
     }
     messages.notice(QStringLiteral("Arquivo gravado: %1\r\n\r\nEnvie este arquivo ao suporte "
-                                   "KORVEN de MFD (suporte.mfd@korven.com.br) para receber a "
-                                   "senha de cadastro.")
-                        .arg(*path));
+                                   "KORVEN de MFD (%2) para receber a senha de cadastro.")
+                        .arg(*path, QString::fromLatin1(kMfdSupportEmail)));
     goToStep(1);
 }
 

@@ -1,5 +1,7 @@
 #include "service/TfmGravaUSR.h"
 
+#include "service/DataFileFields.h"
+
 #include "link/LinkTurn.h"
 #include "platform/AtomicFile.h"
 #include "platform/Messages.h"
@@ -10,6 +12,7 @@
 #include "service/TaxpayerNumbers.h"
 #include "service/TaxpayerRecording.h"
 #include "session/Session.h"
+#include "session/SupportContacts.h"
 #include "ui/WindowOwner.h"
 #include "ui_TfmGravaUSR.h"
 
@@ -146,11 +149,7 @@ TfmGravaUSR::TfmGravaUSR(Session& session, QWidget& opener, std::function<bool()
 TfmGravaUSR::~TfmGravaUSR() = default;
 
 QLineEdit* TfmGravaUSR::field(const std::string& key) const {
-    const QString name = QString::fromStdString(key);
-    if (auto* edit = findChild<QLineEdit*>(QStringLiteral("me") + name)) {
-        return edit;
-    }
-    return findChild<QLineEdit*>(QStringLiteral("ed") + name);
+    return dataFileField(*this, key);
 }
 
 UsrContents TfmGravaUSR::contents() const {
@@ -414,9 +413,8 @@ void TfmGravaUSR::save() {
         return;
     }
     messages.notice(QStringLiteral("Arquivo gravado: %1\r\n\r\nEnvie este arquivo ao suporte "
-                                   "KORVEN de MFD (suporte.mfd@korven.com.br) para receber a "
-                                   "senha de gravação.")
-                        .arg(*path));
+                                   "KORVEN de MFD (%2) para receber a senha de gravação.")
+                        .arg(*path, QString::fromLatin1(kMfdSupportEmail)));
     goToStep(1);
 }
 

@@ -11,6 +11,8 @@ void installCommandFamilies(CommandRegistry& commands) {
     installTableCommands(commands);
     installReportsWindowCommands(commands);
     installFiscalCommands(commands);
+    installOptionCommands(commands);
+    installLogoCommands(commands);
     installInterventionCommands(commands);
     installTaxpayerCommands(commands);
     installRecordingOptionCommands(commands);

@@ -7,11 +7,19 @@
 // objects: the simulator is a static library, and the linker drops object files nothing
 // refers to, which would silently lose such a family.
 
+#include <cstdint>
+#include <vector>
+
 namespace toolkr::sim {
 
 class CommandRegistry;
+class SimState;
 
 void installCommandFamilies(CommandRegistry& commands);
+
+// Stores the logo of an upload file (FS 'M' 209 frame) as if it had been sent; false when the
+// bytes are no logo upload.
+bool loadLogoUpload(SimState& state, const std::vector<std::uint8_t>& upload);
 
 void installRegisterCommands(CommandRegistry& commands);  // FS 'R' 200
 void installStatusCommands(CommandRegistry& commands);    // GS 06
@@ -22,6 +30,10 @@ void installTableCommands(CommandRegistry& commands);     // FS 'C' 202..205, FS
 // FS 'F' 234 Z reduction, FS 'F' 230..232 management report, FS 'R' 201 registration list
 void installReportsWindowCommands(CommandRegistry& commands);
 void installFiscalCommands(CommandRegistry& commands);  // the fiscal coupon's steps
+// FS 'C' options and texts, FS 'M' 202 header, ESC 190 emulation
+void installOptionCommands(CommandRegistry& commands);
+// FS 'M' 209 logo upload, FS 'C' 216 promotional bitmaps
+void installLogoCommands(CommandRegistry& commands);
 // FS 'M' 200 clock, 201 configuration clearing, 203 ECF number
 void installInterventionCommands(CommandRegistry& commands);
 // FS 'M' 208 user recording, FS 'M' 207 MFD registration

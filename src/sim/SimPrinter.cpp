@@ -75,9 +75,11 @@ Reply SimPrinter::receive(std::span<const std::uint8_t> frame, int lineSpeed) {
     } else if (silentFrames_ > 0) {
         --silentFrames_;
         reply.note = "silêncio";
+    } else if (const std::optional<Bytes> whole = upload_.take(frame, clock_.tickMs()); !whole) {
+        reply.note = "parte de um envio de logotipo";
     } else {
         Request request;
-        if (!parseRequest(frame, request)) {
+        if (!parseRequest(*whole, request)) {
             reply.note = "ruído ignorado";
         } else if (hostile_) {
             reply = hostile_->spoil(answer(request));

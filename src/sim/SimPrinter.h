@@ -6,6 +6,7 @@
 #include "sim/PrinterModels.h"
 #include "sim/PrinterStatusBits.h"
 #include "sim/SimState.h"
+#include "sim/UploadAssembler.h"
 
 #include <chrono>
 #include <cstddef>
@@ -48,8 +49,8 @@ class SimPrinter {
     SimPrinter(const SimPrinter&) = delete;
     SimPrinter& operator=(const SimPrinter&) = delete;
 
-    // One burst of bytes from the line, taken as one frame, received while the line ran at
-    // `lineSpeed` bit/s.
+    // One burst of bytes from the line, received while the line ran at `lineSpeed` bit/s:
+    // taken as one frame, except the pieces of a logo upload, gathered up to its length.
     Reply receive(std::span<const std::uint8_t> frame, int lineSpeed);
 
     int model() const;
@@ -145,6 +146,7 @@ class SimPrinter {
     std::size_t splitAt_ = 0;
     std::vector<Failure> failures_;
     bool checksumFault_ = false;
+    UploadAssembler upload_;
     std::unique_ptr<HostileAnswers> hostile_;
     std::map<std::string, int> counts_;
 };

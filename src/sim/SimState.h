@@ -85,6 +85,15 @@ class SimState {
     bool clockInoperative() const { return clockInoperative_; }
     void setClockInoperative(bool broken);
 
+    // The code ESC 190 (the emulation change) refuses with, as ":E" and two digits; 0 when it
+    // accepts.
+    int emulationRefusal() const { return emulationRefusal_; }
+    void setEmulationRefusal(int code) { emulationRefusal_ = code; }
+
+    // Promotional bitmaps 1..5 as uploaded (the data after the bitmap number).
+    std::map<int, std::string>& promotionalBitmaps() { return promotionalBitmaps_; }
+    const std::map<int, std::string>& promotionalBitmaps() const { return promotionalBitmaps_; }
+
     // Difference between the printer's clock and the PC's, in seconds.
     std::chrono::seconds clockOffset() const { return clockOffset_; }
     void setClockOffset(std::chrono::seconds offset) {
@@ -182,6 +191,8 @@ class SimState {
     int pendingSpeed_ = 0;
     bool powered_ = true;
     bool clockInoperative_ = false;
+    int emulationRefusal_ = 0;
+    std::map<int, std::string> promotionalBitmaps_;
     std::chrono::seconds clockOffset_{0};
     qint64 clockOffsetRestMs_ = 0;
     std::string clockText_;

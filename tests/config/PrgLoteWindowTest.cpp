@@ -36,6 +36,33 @@ class PrgLoteWindow : public TablePrinterTest {
                 {"090", "11.111.111/1111-11"}};
     }
 
+    // The tables and every register the option tabs read.
+    static Registers printerTablesAndOptions() {
+        Registers registers = printerTables();
+        const Registers options = {{"131", std::string(84, ' ')},
+                                   {"101", std::string(100, 'X')},
+                                   {"129", "0001"},
+                                   {"122", "02"},
+                                   {"123", "05"},
+                                   {"109", "1"},
+                                   {"110", "0"},
+                                   {"111", "0"},
+                                   {"112", "0"},
+                                   {"113", "1"},
+                                   {"119", "1"},
+                                   {"108", "0"},
+                                   {"095", "R$"},
+                                   {"139", "32"},
+                                   {"132",
+                                    "LOJA\n\xFF\xFF"
+                                    "RUA\xFF"},
+                                   {"130", "OPERADOR" + std::string(12, ' ')},
+                                   {"141", "0"},
+                                   {"138", "    KR-070"}};
+        registers.insert(options.begin(), options.end());
+        return registers;
+    }
+
     template <typename T = QWidget>
     T* control(const char* name) {
         T* found = window.findChild<T*>(QString::fromLatin1(name));
@@ -230,10 +257,12 @@ TEST_F(PrgLoteWindow, SilentPrinterLeavesTheTaxGridCleared) {
     EXPECT_EQ(messages.errors(), QStringList{"Erro ao ler programação da IF!"});
     EXPECT_EQ(messages.beeps(), 0);
 
-    // "Ler Todos Impr." stops at the first table that got no answer.
+    // "Ler Todos Impr." stops at the first table that got no answer (after the header's
+    // clearing asked for the CNPJ).
     messages.clear();
     click("btLerTodos");
-    EXPECT_EQ(frames().size(), 2u);
+    EXPECT_EQ(frames().size(), 3u);
+    EXPECT_EQ(frames().back(), readFrame("125"));
     EXPECT_EQ(messages.errors().size(), 1);
     EXPECT_EQ(cell(grid("sgRG"), 1, 1), "Gerencial X");
     EXPECT_TRUE(control<QPushButton>("btLerTodos")->isEnabled());
@@ -434,10 +463,14 @@ TEST_F(PrgLoteWindow, EditedCellsFollowTheirRules) {
 }
 
 TEST_F(PrgLoteWindow, ClearingTabsKeepsTheFixedRows) {
-    start(printerTables());
+    start(printerTablesAndOptions());
     click("btLerTodos");
-    EXPECT_EQ(frames().size(), 5u);
+    // The CNPJ for the header's clearing, the five table registers, then the option tabs:
+    // three, eleven, the header after its own clearing (CNPJ and 132), three.
+    EXPECT_EQ(frames().size(), 1u + 5u + 3u + 11u + 2u + 3u);
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('|').toStdString();
     EXPECT_EQ(messages.beeps(), 1);
+    const std::size_t readAll = frames().size();
 
     // "Limpar Selec." clears the row under the cursor only.
     grid("sgAliquotas")->setCurrentCell(0, 1);
@@ -461,7 +494,9 @@ TEST_F(PrgLoteWindow, ClearingTabsKeepsTheFixedRows) {
     EXPECT_EQ(cell(grid("sgRG"), 2, 1), "");
     EXPECT_EQ(cell(grid("sgCNFNV"), 2, 1), "Suprimento     ");
     EXPECT_EQ(cell(grid("sgCNFNV"), 3, 1), "");
-    EXPECT_EQ(frames().size(), 5u);  // clearing sends nothing
+    // Clearing sends nothing; the header's clearing asks for the CNPJ again.
+    EXPECT_EQ(frames().size(), readAll + 1);
+    EXPECT_EQ(frames().back(), readFrame("090"));
 }
 
 }  // namespace

@@ -17,14 +17,14 @@ void ManualClock::sleepMs(std::int64_t ms) {
     }
     std::unique_lock lock(mutex_);
     const std::int64_t deadline = now_ + ms;
-    const auto pending = pending_.insert(deadline);
+    pending_.insert(deadline);
     while (now_ < deadline) {
         // Woken early when time moves on, which other threads' waits may do.
         if (moved_.wait_for(lock, realSpan(deadline - now_)) == std::cv_status::timeout) {
             moveTo(deadline);
         }
     }
-    pending_.erase(pending);
+    forget(deadline);
 }
 
 std::chrono::microseconds ManualClock::realSpan(std::int64_t ms) const {
@@ -38,7 +38,17 @@ void ManualClock::waitBegins(std::int64_t deadlineMs) {
 
 void ManualClock::waitEnds(std::int64_t deadlineMs) {
     std::lock_guard lock(mutex_);
-    pending_.erase(pending_.find(deadlineMs));
+    forget(deadlineMs);
+}
+
+void ManualClock::forget(std::int64_t deadlineMs) {
+    // Equal deadlines of two waits are one value each in the set, whichever wait inserted it:
+    // each wait takes out one by value, never an element it remembers, which another wait
+    // with the same deadline may already have taken.
+    const auto found = pending_.find(deadlineMs);
+    if (found != pending_.end()) {
+        pending_.erase(found);
+    }
 }
 
 void ManualClock::ranOut(std::int64_t deadlineMs) {

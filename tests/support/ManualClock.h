@@ -31,6 +31,9 @@ class ManualClock final : public Clock {
     void moveTo(std::int64_t deadlineMs);
 
     int factor_;
+    // With the mutex held: one pending deadline of that value is over.
+    void forget(std::int64_t deadlineMs);
+
     mutable std::mutex mutex_;
     std::condition_variable moved_;  // time went on: sleepers look again
     std::int64_t now_ = 0;

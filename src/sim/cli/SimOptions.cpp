@@ -92,6 +92,8 @@ QString simUsage() {
                "  --error CMD=CODIGO  responde o erro CODIGO a todo comando CMD; CMD é o código\n"
                "                      do comando, com ou sem a letra (F235=072 ou 235=72);\n"
                "                      pode repetir\n"
+               "                      ESC190=NN: a troca de emulação responde \":E\" e NN\n"
+               "  --logo ARQUIVO.bin  começa com o logotipo desse arquivo de envio\n"
                "  --register NNN=TEXTO  define o texto de um registrador; pode repetir\n"
                "  --status N.B        liga o bit B (8, 4, 2 ou 1) do nibble N (1 a 14) do\n"
                "                      status; pode repetir\n"
@@ -158,6 +160,7 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
     const QCommandLineOption noMfdSerial(QStringLiteral("no-mfd-serial"));
     const QCommandLineOption hostile(QStringLiteral("hostile"), {}, QStringLiteral("SEMENTE"));
     const QCommandLineOption control(QStringLiteral("control"), {}, QStringLiteral("CAMINHO"));
+    const QCommandLineOption logo(QStringLiteral("logo"), {}, QStringLiteral("ARQUIVO"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption mfdDocs(QStringLiteral("mfd-docs"), {}, QStringLiteral("N"));
     const QCommandLineOption splitMarker(QStringLiteral("split-marker"));
@@ -168,7 +171,8 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
                        silent,  slow,         split,       splitGap, printTime,   error,
                        reg,     status,       hostile,     control,  clockOffset, clockText,
                        noUser,  userPassword, mfdPassword, newMfd,   mfdSerial,   noMfdSerial,
-                       mfdDocs, splitMarker,  readoutGap,  pace,     drawerTime,  help});
+                       mfdDocs, splitMarker,  readoutGap,  pace,     logo,        drawerTime,
+                       help});
 
     ParsedSimOptions parsed;
     SimOptions& o = parsed.options;
@@ -254,6 +258,17 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
         o.readoutGapMs = ms;
     }
     for (const QString& text : parser.values(error)) {
+        static const QRegularExpression emulation(QStringLiteral("^ESC190=(\\d{1,2})$"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        if (const auto match = emulation.match(text); match.hasMatch()) {
+            o.emulationRefusal = match.captured(1).toInt();
+            if (o.emulationRefusal == 0) {
+                parsed.error =
+                    QStringLiteral("--error ESC190=NN espera NN de 01 a 99: %1").arg(text);
+                return parsed;
+            }
+            continue;
+        }
         std::pair<CommandKey, int> failure;
         if (!parseError(text, failure)) {
             parsed.error =
@@ -271,6 +286,7 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
         }
         o.registers.push_back(value);
     }
+    o.logoFile = parser.value(logo).toStdString();
     for (const QString& text : parser.values(status)) {
         std::pair<int, int> bit;
         if (!parseStatusBit(text, bit)) {
@@ -363,6 +379,7 @@ void applySimOptions(const SimOptions& options, SimPrinter& printer) {
     for (const auto& [command, code] : options.errors) {
         printer.failAlways(command, code);
     }
+    printer.update([&](SimState& state) { state.setEmulationRefusal(options.emulationRefusal); });
     printer.update([&options](SimState& state) {
         state.setClockOffset(std::chrono::seconds(options.clockOffsetSeconds));
         state.setClockText(options.clockText);

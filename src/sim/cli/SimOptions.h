@@ -33,6 +33,8 @@ struct SimOptions {
     std::vector<std::pair<CommandKey, int>> errors;      // --error CMD=CODE
     std::vector<std::pair<int, std::string>> registers;  // --register NNN=TEXT (Windows-1252)
     std::vector<std::pair<int, int>> statusBits;         // --status NIBBLE.BIT
+    int emulationRefusal = 0;                            // --error ESC190=NN
+    std::string logoFile;                                // --logo FILE.bin
     int clockOffsetSeconds = 0;                          // --clock-offset S
     std::string clockText;     // --clock-text TEXTO: register 066 until the clock is set
     bool noUser = false;       // --no-user: no taxpayer recorded yet

@@ -1,6 +1,7 @@
 // toolkr-sim: a simulated KORVEN printer served on a pseudo-terminal, for anyone without a
 // printer at hand. The tool (or any serial client) opens the printed path as its port.
 
+#include "sim/CommandFamilies.h"
 #include "sim/SimControl.h"
 #include "sim/SimPrinter.h"
 #include "sim/cli/ControlChannel.h"
@@ -9,6 +10,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -84,6 +86,19 @@ int main(int argc, char** argv) {
 
     SimPrinter printer(options.model->number);
     applySimOptions(options, printer);
+    if (!options.logoFile.empty()) {
+        QFile file(QString::fromStdString(options.logoFile));
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        bool loaded = false;
+        printer.update([&](SimState& state) {
+            loaded = loadLogoUpload(state, Bytes(bytes.begin(), bytes.end()));
+        });
+        if (!loaded) {
+            say(QStringLiteral("toolkr-sim: --logo %1 não é um arquivo de logotipo")
+                    .arg(QString::fromStdString(options.logoFile)));
+            return kExitUsage;
+        }
+    }
     // With --pace and --log every answer sent is followed by the rate held so far.
     PtyCable* paced = nullptr;
     LineLog log;
