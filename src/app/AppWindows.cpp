@@ -6,6 +6,11 @@
 #include "config/TfmPrgLote.h"
 #include "fiscal/DocumentWindows.h"
 #include "fiscal/MacroControls.h"
+#include "fiscal/TfmAutenticacaoDigital.h"
+#include "fiscal/TfmBarcode.h"
+#include "fiscal/TfmCCD.h"
+#include "fiscal/TfmRG.h"
+#include "fiscal/TfmSensores.h"
 #include "reports/TfmFiltrosMFD.h"
 #include "reports/TfmFitaDetalhe.h"
 #include "reports/TfmLMF.h"
@@ -13,6 +18,7 @@
 #include "service/TfmGravaUSR.h"
 #include "service/TfmIntervencao.h"
 #include "session/Session.h"
+#include "ui/WindowOwner.h"
 
 namespace toolkr {
 
@@ -38,7 +44,10 @@ AppWindows::AppWindows(Session& session, TfmMain& main)
       documents_(std::make_unique<DocumentWindows>(session, *fiscal_)),
       filters_(std::make_unique<TfmFiltrosMFD>(&main)),
       detailTape_(std::make_unique<TfmFitaDetalhe>(session, *reports_, *filters_)),
-      fiscalMemory_(std::make_unique<TfmLMF>(session)) {
+      fiscalMemory_(std::make_unique<TfmLMF>(session)),
+      digitalAuthentication_(std::make_unique<TfmAutenticacaoDigital>(session.messages)),
+      sensors_(std::make_unique<TfmSensores>(session)),
+      barcode_(std::make_unique<TfmBarcode>(session)) {
     main.setWindowOpener(MainWindowButton::VisualizarCOM,
                          [this, &main] { viewer_->toggle(&main); });
     main.setAttachedWindow(viewer_.get());
@@ -52,6 +61,27 @@ AppWindows::AppWindows(Session& session, TfmMain& main)
                               [this] { fiscalMemory_->openFrom(*reports_); });
     fiscal_->setWindowOpener(FiscalWindowButton::LMF,
                              [this] { fiscalMemory_->openFrom(*fiscal_); });
+    // Holds the fiscal window while shown, beside it as the document windows stand.
+    WindowOwner::attach(digitalAuthentication_.get(), fiscal_.get(), QPoint(10, 0));
+    fiscal_->setWindowOpener(FiscalWindowButton::AutenticacaoDigital,
+                             [this] { bringUp(*digitalAuthentication_); });
+    // 25 pixels below the main window's top edge, holding it while shown.
+    WindowOwner::attach(sensors_.get(), &main, QPoint(0, 25));
+    main.setWindowOpener(MainWindowButton::Sensores, [this] { bringUp(*sensors_); });
+    // Opened from the management report window and the fiscal window's hidden button, holding
+    // the one that opened it.
+    WindowOwner* barcodeOwner =
+        WindowOwner::attach(barcode_.get(), &documents_->managementReport(), QPoint(0, 25));
+    documents_->managementReport().setBarCodeOpener([this, barcodeOwner] {
+        barcodeOwner->setOwner(&documents_->managementReport());
+        bringUp(*barcode_);
+    });
+    barcode_->setShownListener(
+        [this](bool shown) { documents_->cardReceipt().setEnabled(!shown); });
+    fiscal_->setWindowOpener(FiscalWindowButton::BarCode, [this, barcodeOwner] {
+        barcodeOwner->setOwner(fiscal_.get());
+        bringUp(*barcode_);
+    });
     fiscalMemory_->setOnReadingEnd(
         [this](const MfdLabels& labels) { reports_->showMfdLabels(labels); });
 

@@ -21,13 +21,16 @@ class TfmGravaUSR;
 class TfmIntervencao;
 class TfmStatus;
 class TfmVisualizacao;
+class TfmAutenticacaoDigital;
+class TfmSensores;
+class TfmBarcode;
 
 // Buttons whose windows are not built yet: they stay without a handler (and do nothing) until
 // their window plugs in here. Every other opener button has its window.
-inline constexpr MainWindowButton kMainButtonsWithoutWindow[] = {
-    MainWindowButton::Programacao, MainWindowButton::Cheques, MainWindowButton::Sensores};
-inline constexpr FiscalWindowButton kFiscalButtonsWithoutWindow[] = {
-    FiscalWindowButton::BarCode, FiscalWindowButton::AutenticacaoDigital};
+inline constexpr MainWindowButton kMainButtonsWithoutWindow[] = {MainWindowButton::Programacao,
+                                                                 MainWindowButton::Cheques};
+// Every fiscal window button has its window; the list stays for the wiring test.
+inline constexpr FiscalWindowButton kFiscalButtonsWithoutWindow[] = {FiscalWindowButton::Count};
 // Every reports window button has its window; the list stays for the wiring test.
 inline constexpr ReportsWindowButton kReportsButtonsWithoutWindow[] = {ReportsWindowButton::Count};
 
@@ -52,6 +55,9 @@ class AppWindows {
     TfmFiltrosMFD& detailTapeFilters() { return *filters_; }
     TfmFitaDetalhe& detailTape() { return *detailTape_; }
     TfmLMF& fiscalMemory() { return *fiscalMemory_; }
+    TfmAutenticacaoDigital& digitalAuthentication() { return *digitalAuthentication_; }
+    TfmSensores& sensors() { return *sensors_; }
+    TfmBarcode& barcode() { return *barcode_; }
 
   private:
     std::unique_ptr<TfmVisualizacao> viewer_;
@@ -68,6 +74,9 @@ class AppWindows {
     std::unique_ptr<TfmFiltrosMFD> filters_;
     std::unique_ptr<TfmFitaDetalhe> detailTape_;
     std::unique_ptr<TfmLMF> fiscalMemory_;
+    std::unique_ptr<TfmAutenticacaoDigital> digitalAuthentication_;
+    std::unique_ptr<TfmSensores> sensors_;
+    std::unique_ptr<TfmBarcode> barcode_;  // opened from the document windows: gone first
 };
 
 }  // namespace toolkr

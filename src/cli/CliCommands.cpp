@@ -12,6 +12,9 @@ CliCommands allCliCommands() {
     addDocumentCommands(commands);
     addTicketCommands(commands);
     addAuthenticationCommand(commands);
+    addDigitalAuthCommand(commands);
+    addSensorCommands(commands);
+    addBarcodeCommand(commands);
     addMacroCommands(commands);
     addOptionCommands(commands);
     addLogoCommands(commands);

@@ -48,6 +48,11 @@ std::optional<char> ReadEmulation(Link& link, QString& problem);
 // GS 06: true with the fourteen nibbles when an answer of fourteen hexadecimal digits came;
 // `out` is untouched otherwise.
 bool PollStatus(Link& link, StatusNibbles& out, WaitMode mode = toolkr::WaitDefault);
+// The two halves of PollStatus for a caller that waits between them: sends GS 06; reads
+// `count` answer bytes already in the response buffer as the fourteen nibbles (false, `out`
+// untouched, unless they are fourteen hexadecimal digits).
+void SendStatusPoll(Link& link);
+bool StatusFromAnswer(Link& link, int count, StatusNibbles& out);
 
 // How long a print may take before the wait for its end gives up: a printer whose status
 // keeps saying "printing" (a fault, a wrong device) must not hold the tool for ever.

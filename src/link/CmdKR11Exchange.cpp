@@ -24,9 +24,7 @@ bool hexDigit(std::uint8_t c) {
 
 // Sends GS 06 and reads its answer; the delivered count.
 int askStatus(Link& link, WaitMode mode) {
-    link.request()[0] = kGs;
-    link.request()[1] = kStatusCommand;
-    link.SendFrame(link.request().data(), 2);
+    SendStatusPoll(link);
     return link.ReadResponse(mode);
 }
 
@@ -89,7 +87,16 @@ std::optional<std::string> ReadRegisterChecked(Link& link, std::string_view numb
 }
 
 bool PollStatus(Link& link, StatusNibbles& out, WaitMode mode) {
-    const int count = askStatus(link, mode);
+    return StatusFromAnswer(link, askStatus(link, mode), out);
+}
+
+void SendStatusPoll(Link& link) {
+    link.request()[0] = kGs;
+    link.request()[1] = kStatusCommand;
+    link.SendFrame(link.request().data(), 2);
+}
+
+bool StatusFromAnswer(Link& link, int count, StatusNibbles& out) {
     auto& response = link.response();
     // A cut answer or one with other bytes than hexadecimal digits is no status: its bits
     // would be made up.

@@ -5,6 +5,7 @@ namespace toolkr::sim {
 void installCommandFamilies(CommandRegistry& commands) {
     installRegisterCommands(commands);
     installStatusCommands(commands);
+    installDrawerCommands(commands);
     installConfigCommands(commands);
     installReportCommands(commands);
     installTableCommands(commands);

@@ -33,6 +33,8 @@ inline constexpr PrinterStatusBit kStatusReductionPending{4, 4, "RZ pendente"};
 // A warning of the printer's own that has no text; the tool shows it as its yellow lamp.
 inline constexpr PrinterStatusBit kStatusWarning{6, 2, {}};
 inline constexpr PrinterStatusBit kStatusPrinting{6, 1, {}};
+// The cash drawer's sensor, set while the drawer stands open.
+inline constexpr PrinterStatusBit kStatusDrawerOpen{5, 8, {}};
 inline constexpr PrinterStatusBit kStatusDocumentOpen{7, 2, "Documento aberto"};
 inline constexpr PrinterStatusBit kStatusBlocked{9, 8, "ECF bloqueado"};
 inline constexpr PrinterStatusBit kStatusRtcAdjust{9, 2, "Aguardando ajuste RTC"};

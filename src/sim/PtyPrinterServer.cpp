@@ -183,7 +183,7 @@ void PtyPrinterServer::serve() {
         const int speed = lineSpeed();
         const Reply reply = printer_.receive(frame, speed);
         if (log_) {
-            log_({LineEvent::Received, frame, speed, reply.note});
+            log_({LineEvent::Received, frame, speed, reply.note, !reply.silent()});
         }
         for (const ReplyPiece& piece : reply.pieces) {
             if (!pause(static_cast<int>(piece.delay.count()))) {

@@ -18,7 +18,8 @@ struct LineEvent {
     enum Kind { Received, Sent } kind;
     Bytes bytes;
     int lineSpeed;     // bit/s as the tool set the line
-    std::string note;  // why a received frame got no answer
+    std::string note;  // why a received frame got no answer, or what an answered one did
+    bool answered = false;
 };
 using LineLog = std::function<void(const LineEvent&)>;
 

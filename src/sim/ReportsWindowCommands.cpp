@@ -153,6 +153,17 @@ Bytes reportText(SimState& state, const Request& request) {
         return fsAnswer(request.code, kErrorReportNotOpen);
     }
     const auto params = request.params;
+    if (isBarcodeBlock(params)) {
+        PrintedBarcode barcode;
+        const int error = parseBarcode(params, state.model(), state.firmwareVersion(), barcode);
+        if (error != 0) {
+            return fsAnswer(request.code, error);
+        }
+        state.addPrintedBarcode(std::move(barcode));
+        recordInMfd(state, params.size());
+        state.startPrinting();
+        return fsAnswer(request.code);
+    }
     const bool noBitmap = params.size() >= 3 && params[0] == 0 && params[1] == 0 && params[2] == 0;
     const bool bitmap = params.size() >= 3 && params[0] == kEsc && params[1] == 'B' &&
                         params[2] >= '1' && params[2] <= '9';

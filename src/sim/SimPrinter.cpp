@@ -91,6 +91,9 @@ Reply SimPrinter::receive(std::span<const std::uint8_t> frame, int lineSpeed) {
             if (!reply.pieces.empty()) {
                 reply.note.clear();
             }
+            if (std::string note = state_.takeNote(); !note.empty()) {
+                reply.note = std::move(note);
+            }
         }
     }
     return reply;
@@ -184,6 +187,16 @@ PrinterStatus SimPrinter::status() const {
 void SimPrinter::setPrintDuration(std::chrono::milliseconds span) {
     std::lock_guard lock(mutex_);
     state_.setPrintDuration(span);
+}
+
+std::vector<PrintedBarcode> SimPrinter::printedBarcodes() const {
+    std::lock_guard lock(mutex_);
+    return state_.printedBarcodes();
+}
+
+void SimPrinter::setDrawerTime(std::chrono::milliseconds span) {
+    std::lock_guard lock(mutex_);
+    state_.setDrawerTime(span);
 }
 
 bool SimPrinter::printing() const {

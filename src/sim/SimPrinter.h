@@ -32,7 +32,7 @@ struct ReplyPiece {
 // says why (switched off, wrong line speed, a silence fault, noise).
 struct Reply {
     std::vector<ReplyPiece> pieces;
-    std::string note;
+    std::string note;  // also what an answered command printed worth a line of the log
 
     bool silent() const { return pieces.empty(); }
     Bytes joined() const;
@@ -73,6 +73,10 @@ class SimPrinter {
     void setMitMode(bool on) { setStatusBit(kStatusMit, on); }
 
     void setPrintDuration(std::chrono::milliseconds span);
+    // How long the cash drawer stays open after ESC "p100" (2000 ms unless told).
+    void setDrawerTime(std::chrono::milliseconds span);
+    // Barcodes printed in management reports, oldest first.
+    std::vector<PrintedBarcode> printedBarcodes() const;
     bool printing() const;
 
     int speed() const;

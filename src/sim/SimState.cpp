@@ -85,6 +85,9 @@ PrinterStatus SimState::status() const {
     if (printing()) {
         shown[nibbleIndex(kStatusPrinting.nibble)] |= kStatusPrinting.bit;
     }
+    if (drawerOpen()) {
+        shown[nibbleIndex(kStatusDrawerOpen.nibble)] |= kStatusDrawerOpen.bit;
+    }
     return shown;
 }
 

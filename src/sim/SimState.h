@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "sim/BarcodeText.h"
 #include "sim/CardReceipts.h"
 #include "sim/FiscalDocument.h"
 #include "sim/MfdContents.h"
@@ -50,6 +51,21 @@ class SimState {
     void startPrinting() { printingUntilMs_ = clock_->tickMs() + printDuration_.count(); }
     bool printing() const { return clock_->tickMs() < printingUntilMs_; }
     void setPrintDuration(std::chrono::milliseconds span) { printDuration_ = span; }
+
+    // The cash drawer: ESC "p100" opens it for drawerTime of the printer's clock, shown as
+    // nibble 5 bit 8 of the status meanwhile.
+    void openDrawer() { drawerOpenUntilMs_ = clock_->tickMs() + drawerTime_.count(); }
+    bool drawerOpen() const { return clock_->tickMs() < drawerOpenUntilMs_; }
+    void setDrawerTime(std::chrono::milliseconds span) { drawerTime_ = span; }
+
+    // Barcodes printed in management reports, oldest first.
+    void addPrintedBarcode(PrintedBarcode barcode) {
+        note_ = barcode.describe();
+        printedBarcodes_.push_back(std::move(barcode));
+    }
+    const std::vector<PrintedBarcode>& printedBarcodes() const { return printedBarcodes_; }
+    // What the last command did worth a line of the log; taken once.
+    std::string takeNote() { return std::exchange(note_, {}); }
 
     // The line speed the printer listens and answers at, and one that waits for the next
     // power-on (0 when none).
@@ -167,6 +183,10 @@ class SimState {
     PrinterStatus status_{};
     std::chrono::milliseconds printDuration_{1500};
     std::int64_t printingUntilMs_ = kNotPrinting;
+    std::chrono::milliseconds drawerTime_{2000};
+    std::int64_t drawerOpenUntilMs_ = kNotPrinting;
+    std::vector<PrintedBarcode> printedBarcodes_;
+    std::string note_;
     int speed_ = 9600;
     int pendingSpeed_ = 0;
     bool powered_ = true;

@@ -4,10 +4,16 @@
 #include "app/TfmStatus.h"
 #include "app/TfmVisualizacao.h"
 #include "config/TfmPrgLote.h"
+#include "fiscal/DocumentWindows.h"
 #include "fiscal/TfmAberturaCF_CNF.h"
+#include "fiscal/TfmAutenticacaoDigital.h"
+#include "fiscal/TfmBarcode.h"
+#include "fiscal/TfmCCD.h"
 #include "fiscal/TfmCancelamento.h"
 #include "fiscal/TfmFechamento.h"
 #include "fiscal/TfmPagamento.h"
+#include "fiscal/TfmRG.h"
+#include "fiscal/TfmSensores.h"
 #include "fiscal/TfmTotalizacao.h"
 #include "fiscal/TfmVendaItem.h"
 #include "service/TfmCadastroMFD.h"
@@ -60,6 +66,9 @@ TEST_F(Wiring, EveryButtonOfEveryFormHasAHandlerOrIsDisabled) {
                                    &windows.intervention(),
                                    &windows.taxpayer(),
                                    &windows.mfdRegistration(),
+                                   static_cast<QWidget*>(&windows.digitalAuthentication()),
+                                   static_cast<QWidget*>(&windows.sensors()),
+                                   static_cast<QWidget*>(&windows.barcode()),
                                    &fiscal,
                                    static_cast<QWidget*>(&fiscal.openingWindow()),
                                    static_cast<QWidget*>(&fiscal.itemWindow()),
@@ -152,6 +161,27 @@ TEST_F(Wiring, TheViewerStaysUsableWhileAnyOtherWindowIsOpen) {
         other->hide();
         EXPECT_TRUE(window.isEnabled()) << name;
     }
+}
+
+}  // namespace
+}  // namespace toolkr::testing
+
+namespace toolkr::testing {
+namespace {
+
+// "Cód. Barras" opens the barcode window over the management report window; the card receipt
+// window is held with it, and both come back when it hides.
+TEST_F(Wiring, TheBarcodeWindowHoldsTheReportAndCardReceiptWindows) {
+    QWidget& report = windows.documents().managementReport();
+    QWidget& cardReceipt = windows.documents().cardReceipt();
+    report.show();
+    report.findChild<QPushButton*>(QStringLiteral("btBarCode"))->click();
+    ASSERT_TRUE(windows.barcode().isVisible());
+    EXPECT_FALSE(report.isEnabled());
+    EXPECT_FALSE(cardReceipt.isEnabled());
+    windows.barcode().hide();
+    EXPECT_TRUE(report.isEnabled());
+    EXPECT_TRUE(cardReceipt.isEnabled());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "link/PrinterState.h"
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
+#include "sim/BarcodeText.h"
 #include "sim/CommandRegistry.h"
 #include "sim/PrinterModels.h"
 #include "sim/SimPort.h"
@@ -236,6 +237,76 @@ TEST_F(DocumentCli, AuthenticationByModelSideAndWait) {
         EXPECT_EQ(run.exit, 2) << c.arguments.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
     }
+}
+
+}  // namespace
+}  // namespace toolkr::testing
+
+namespace toolkr::testing {
+namespace {
+
+// Barcodes inside a management report: the printer adds the EAN check digit that the command
+// verified and dropped; the window's refusals and the printer's own send nothing or are
+// refused by code.
+TEST_F(DocumentCli, BarcodesInAManagementReport) {
+    const Run closed = cli({"barcode", "code39", "ABC123"});
+    EXPECT_EQ(closed.exit, 1);
+    EXPECT_TRUE(messages.errors().join(' ').contains(QStringLiteral("085")))
+        << messages.errors().join('\n').toStdString();
+    accepted(
+        {{"report", "open", "Relatório Geral"},
+         {"barcode", "ean13", "7891000315507"},
+         {"barcode", "EAN-8", "96385074"},
+         {"barcode", "upca", "036000291452"},
+         {"barcode", "Code 39", "ABC123", "--vertical", "--side-text", "Lado", "--side-text", "B"},
+         {"barcode", "code128", "abcABC123", "--width", "5", "--height", "200", "--no-text"}});
+    const std::vector<sim::PrintedBarcode> printed = printer.printedBarcodes();
+    ASSERT_EQ(printed.size(), 5U);
+    EXPECT_EQ(printed[0].symbology, "EAN-13");
+    EXPECT_EQ(printed[0].text, "7891000315507");
+    EXPECT_EQ(printed[1].text, "96385074");
+    EXPECT_EQ(printed[2].text, "036000291452");
+    EXPECT_TRUE(printed[3].vertical);
+    EXPECT_EQ(printed[3].height, 80);
+    EXPECT_EQ(printed[3].sideText, "Lado\r\nB");
+    EXPECT_EQ(printed[4].width, 5);
+    EXPECT_FALSE(printed[4].humanText);
+    printer.clearReceivedFrames();
+
+    const struct {
+        QStringList arguments;
+        int exit;
+        const char* message;
+    } cases[] = {
+        {{"barcode", "ean13", "7891000315508"}, 1, "Dígito verificador inválido (esperado 7)"},
+        {{"barcode", "upca", "036000291453"}, 1, "Dígito verificador inválido (esperado 2)"},
+        {{"barcode", "ean13", "78910003155"}, 1, "Tamanho deve ser de 12 caracteres!"},
+        {{"barcode", "interleaved2of5", "12345"}, 1, "Tamanho deve ser par!"},
+        {{"barcode", "code128", ""}, 1, "String inválida!"},
+        {{"barcode", "ean13", "789100031550", "--width", "7"}, 2, "--width aceita de 2 a 5"},
+        {{"barcode", "ean13", "789100031550", "--height", "250"}, 2, "--height aceita de 50 a 200"},
+        {{"barcode", "code39", "A", "--vertical", "--height", "81"},
+         2,
+         "--height aceita de 50 a 80"},
+        {{"barcode", "qr", "A"}, 2, "simbologia desconhecida"},
+        {{"barcode", "code39", "A", "--side-text", "x"}, 2, "--side-text só vale com --vertical"},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        const Run run = cli(c.arguments);
+        EXPECT_EQ(run.exit, c.exit) << c.arguments.join(' ').toStdString();
+        const QString said = run.err + messages.errors().join('\n');
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.message)))
+            << c.arguments.join(' ').toStdString() << ": " << said.toStdString();
+    }
+    EXPECT_EQ(steps(), std::vector<int>{}) << "nothing refused by the command reached the printer";
+
+    // The printer's own refusals: lower case in CODE 39 it cannot encode.
+    messages.clear();
+    EXPECT_EQ(cli({"barcode", "code39", "abc"}).exit, 1);
+    EXPECT_TRUE(messages.errors().join(' ').contains(QStringLiteral("180")))
+        << messages.errors().join('\n').toStdString();
+    accepted({{"report", "close"}});
 }
 
 }  // namespace

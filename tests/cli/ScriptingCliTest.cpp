@@ -333,3 +333,90 @@ TEST_F(ScriptingCli, BatchLineThatIsNoCommandSendsNothing) {
 
 }  // namespace
 }  // namespace toolkr::testing
+
+namespace toolkr::testing {
+namespace {
+
+// `digital-auth` decodes on the PC: the nine printed groups or one string, never a frame sent.
+TEST_F(ScriptingCli, DigitalAuthDecodesWithoutAPrinter) {
+    const QStringList printed = {"00A",    "AEEB9", "11E1A", "739000", "1D",
+                                 "61502F", "F8DCA", "19A22", "E22"};
+    const struct {
+        QStringList words;
+        int exit;
+        QString found;  // a line of the output, or the message
+    } cases[] = {
+        {printed, 0, QStringLiteral("CNPJ: 11.222.333/0001-81\n")},
+        {printed, 0, QStringLiteral("COO: 001234\n")},
+        {printed, 0, QStringLiteral("Data Final Emissão: 15/03/2024  14:30:59\n")},
+        {{printed.join(QString()).toLower()}, 0, QStringLiteral("COO: 001234\n")},
+        {printed.mid(0, 8) + QStringList{"E2"}, 1, QStringLiteral("Entrada de dados inválida!")},
+        {printed.mid(0, 8) + QStringList{"E20"}, 1, QStringLiteral("Dados de entrada incorretos!")},
+        {printed.mid(0, 8) + QStringList{"E2G"}, 1,
+         QStringLiteral("Algum caracter inválido na string de entrada!")},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        const CliResult result = run(QStringList{"digital-auth"} + c.words);
+        EXPECT_EQ(result.exit, c.exit) << c.words.join(' ').toStdString();
+        const QString seen = c.exit == 0 ? result.out : messages.errors().join('\n');
+        EXPECT_TRUE(seen.contains(c.found)) << seen.toStdString();
+    }
+    EXPECT_TRUE(printer.receivedFrames().empty());
+
+    const CliResult json = run(QStringList{"digital-auth", "--json"} + printed);
+    ASSERT_EQ(json.exit, 0) << json.err.toStdString();
+    const QJsonObject values = document(json.out);
+    EXPECT_EQ(values.value("cnpj").toString(), QStringLiteral("11.222.333/0001-81"));
+    EXPECT_EQ(values.value("coo").toString(), QStringLiteral("001234"));
+    EXPECT_EQ(values.value("issued").toString(), QStringLiteral("15/03/2024  14:30:59"));
+}
+
+}  // namespace
+}  // namespace toolkr::testing
+
+namespace toolkr::testing {
+namespace {
+
+// `drawer open` sends ESC "p100" once; the next `sensors` shows the drawer lamp lit, each lamp
+// a line, the cabinet only where the model has the sensor.
+TEST_F(ScriptingCli, DrawerOpenThenSensorsShowsTheDrawerLit) {
+    const CliResult opened = run(QStringList{"drawer", "open"} + kLine);
+    ASSERT_EQ(opened.exit, 0) << opened.err.toStdString();
+    int drawers = 0;
+    for (const sim::Bytes& frame : printer.receivedFrames()) {
+        drawers += frame == sim::Bytes{27, 'p', '1', '0', '0'};
+    }
+    EXPECT_EQ(drawers, 1);
+    const CliResult shown = run(QStringList{"sensors"} + kLine);
+    ASSERT_EQ(shown.exit, 0) << shown.err.toStdString();
+    for (const char* line : {"Gaveta: aceso\n", "Pouco Papel: apagado\n", "Fim de Papel: apagado\n",
+                             "Cheque: aceso\n", "Autenticação: aceso\n", "Gabinete: apagado\n"}) {
+        EXPECT_TRUE(shown.out.contains(QString::fromUtf8(line))) << line << shown.out.toStdString();
+    }
+    EXPECT_EQ(shown.out.count(QLatin1Char('\n')), 8);
+
+    printer.setStatusBit(4, 1, true);
+    const CliResult json = run(QStringList{"sensors", "--json"} + kLine);
+    ASSERT_EQ(json.exit, 0) << json.err.toStdString();
+    const QJsonObject lamps = document(json.out).value("lamps").toObject();
+    EXPECT_EQ(lamps.value("paperEnd"), QJsonValue(true));
+    EXPECT_EQ(lamps.value("paperLow"), QJsonValue(false));
+    EXPECT_EQ(lamps.size(), 8);
+}
+
+TEST_F(ScriptingCli, SensorsAndDrawerOnASilentPrinterAreCommunicationErrors) {
+    ASSERT_EQ(run(QStringList{"detect"} + kLine).exit, 0);
+    printer.setSilent(true);
+    for (const QStringList& words : {QStringList{"drawer", "open"}, QStringList{"sensors"}}) {
+        messages.clear();
+        const CliResult result = run(words + kLine);
+        EXPECT_EQ(result.exit, 1) << words.join(' ').toStdString();
+        EXPECT_FALSE(messages.errors().isEmpty()) << words.join(' ').toStdString();
+    }
+    EXPECT_EQ(run(QStringList{"drawer", "close"} + kLine).exit, 2);
+    EXPECT_EQ(run(QStringList{"sensors", "--for", "3"} + kLine).exit, 2);
+}
+
+}  // namespace
+}  // namespace toolkr::testing

@@ -66,7 +66,7 @@ TEST(SimAnswerLayout, RefusalsCarryTheirErrorCodeAndCommand) {
         {"wrong checksum", badChecksum, "024", 235},
         {"frame too short for a checksum", {kFs, 'F', 235}, "024", 235},
         {"unknown FS command", fsFrame('F', 250, "0"), "014", 250},
-        {"unknown ESC command", {kEsc, 'p', '1'}, "014", 'p'},
+        {"unknown ESC command", {kEsc, 'q', '1'}, "014", 'q'},
         {"X reading with another parameter", fsFrame('F', 235, "1"), "188", 235},
         {"speed change with an unknown code", fsFrame('C', 213, "40000"), "186", 213},
         {"speed change without its zeros", fsFrame('C', 213, "9"), "186", 213},

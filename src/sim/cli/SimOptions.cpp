@@ -87,6 +87,8 @@ QString simUsage() {
                "  --split             envia cada resposta em duas partes, com uma pausa\n"
                "  --split-gap MS      pausa entre as partes com --split; padrão 300\n"
                "  --print-time MS     duração da impressão da Leitura X; padrão 1500\n"
+               "  --drawer-time MS    tempo em que a gaveta fica aberta após ESC \"p100\";\n"
+               "                      padrão 2000\n"
                "  --error CMD=CODIGO  responde o erro CODIGO a todo comando CMD; CMD é o código\n"
                "                      do comando, com ou sem a letra (F235=072 ou 235=72);\n"
                "                      pode repetir\n"
@@ -144,6 +146,7 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
     const QCommandLineOption split(QStringLiteral("split"));
     const QCommandLineOption splitGap(QStringLiteral("split-gap"), {}, QStringLiteral("MS"));
     const QCommandLineOption printTime(QStringLiteral("print-time"), {}, QStringLiteral("MS"));
+    const QCommandLineOption drawerTime(QStringLiteral("drawer-time"), {}, QStringLiteral("MS"));
     const QCommandLineOption error(QStringLiteral("error"), {}, QStringLiteral("CMD=CODIGO"));
     const QCommandLineOption reg(QStringLiteral("register"), {}, QStringLiteral("NNN=TEXTO"));
     const QCommandLineOption status(QStringLiteral("status"), {}, QStringLiteral("N.B"));
@@ -171,8 +174,8 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
                        silent,  slow,         split,       splitGap, printTime,   error,
                        reg,     status,       hostile,     control,  clockOffset, clockText,
                        noUser,  userPassword, mfdPassword, newMfd,   mfdSerial,   noMfdSerial,
-                       mfdDocs, splitMarker,  readoutGap,  pace,     logo,        help,
-                       serial});
+                       mfdDocs, splitMarker,  readoutGap,  pace,     logo,        drawerTime,
+                       help,    serial});
 
     ParsedSimOptions parsed;
     SimOptions& o = parsed.options;
@@ -225,7 +228,7 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
     o.split = parser.isSet(split);
     for (const auto& [option, target] :
          {std::pair{&slow, &o.slowMs}, std::pair{&splitGap, &o.splitGapMs},
-          std::pair{&printTime, &o.printMs}}) {
+          std::pair{&printTime, &o.printMs}, std::pair{&drawerTime, &o.drawerMs}}) {
         if (parser.isSet(*option)) {
             *target = wholeNumber(parser.value(*option));
             if (*target < 0) {
@@ -378,6 +381,7 @@ void applySimOptions(const SimOptions& options, SimPrinter& printer) {
         printer.setStatusBit(nibble, bit, true);
     }
     printer.setPrintDuration(std::chrono::milliseconds(options.printMs));
+    printer.setDrawerTime(std::chrono::milliseconds(options.drawerMs));
     printer.setSilent(options.silent);
     printer.setAnswerDelay(std::chrono::milliseconds(options.slowMs));
     if (options.split) {

@@ -29,6 +29,7 @@ struct SimOptions {
     bool split = false;
     int splitGapMs = 300;
     int printMs = 1500;
+    int drawerMs = 2000;
     std::vector<std::pair<CommandKey, int>> errors;      // --error CMD=CODE
     std::vector<std::pair<int, std::string>> registers;  // --register NNN=TEXT (Windows-1252)
     std::vector<std::pair<int, int>> statusBits;         // --status NIBBLE.BIT

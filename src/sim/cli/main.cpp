@@ -47,7 +47,8 @@ void logLine(const LineEvent& event) {
                 .arg(event.lineSpeed)
                 .arg(hex(event.bytes)));
         if (!event.note.empty()) {
-            say(QStringLiteral("%1 sem resposta: %2")
+            say((event.answered ? QStringLiteral("%1 impresso: %2")
+                                : QStringLiteral("%1 sem resposta: %2"))
                     .arg(time, QString::fromStdString(event.note)));
         }
     } else {
