@@ -8,7 +8,7 @@
 namespace toolkr::testing {
 
 // A BMP file made byte by byte, so that a test can give it any header a file may carry.
-struct BmpSpec {
+struct BmpDrawing {
     int width = 16;
     int height = 2;  // negative: rows stored top first
     int bitsPerPixel = 1;
@@ -28,17 +28,17 @@ inline void putLe(QByteArray& out, std::uint32_t value, int bytes) {
     }
 }
 
-inline QByteArray makeBmp(const BmpSpec& spec) {
-    const int rows = spec.height < 0 ? -spec.height : spec.height;
-    const int stride = (spec.width + 31) / 32 * 4;
-    const int paletteAt = 14 + spec.infoSize;
-    const int pixelsAt = paletteAt + 8 + spec.gapBeforePixels;
+inline QByteArray makeBmp(const BmpDrawing& drawing) {
+    const int rows = drawing.height < 0 ? -drawing.height : drawing.height;
+    const int stride = (drawing.width + 31) / 32 * 4;
+    const int paletteAt = 14 + drawing.infoSize;
+    const int pixelsAt = paletteAt + 8 + drawing.gapBeforePixels;
     QByteArray pixels;
     for (int stored = 0; stored < rows; ++stored) {
-        const int y = spec.height < 0 ? stored : rows - 1 - stored;
+        const int y = drawing.height < 0 ? stored : rows - 1 - stored;
         QByteArray line(stride, '\0');
-        for (int x = 0; x < spec.width; ++x) {
-            const bool index1 = spec.black(x, y) != spec.blackFirst;  // palette index 1?
+        for (int x = 0; x < drawing.width; ++x) {
+            const bool index1 = drawing.black(x, y) != drawing.blackFirst;  // palette index 1?
             if (index1) {
                 line[x / 8] = static_cast<char>(line[x / 8] | (0x80 >> (x % 8)));
             }
@@ -46,22 +46,22 @@ inline QByteArray makeBmp(const BmpSpec& spec) {
         pixels += line;
     }
     QByteArray out("BM");
-    putLe(out, static_cast<std::uint32_t>(pixelsAt + pixels.size() + spec.trailingBytes), 4);
+    putLe(out, static_cast<std::uint32_t>(pixelsAt + pixels.size() + drawing.trailingBytes), 4);
     putLe(out, 0, 4);
-    putLe(out, static_cast<std::uint32_t>(pixelsAt + spec.pixelOffsetShift), 4);
-    putLe(out, static_cast<std::uint32_t>(spec.infoSize), 4);
-    putLe(out, static_cast<std::uint32_t>(spec.width), 4);
-    putLe(out, static_cast<std::uint32_t>(spec.height), 4);
+    putLe(out, static_cast<std::uint32_t>(pixelsAt + drawing.pixelOffsetShift), 4);
+    putLe(out, static_cast<std::uint32_t>(drawing.infoSize), 4);
+    putLe(out, static_cast<std::uint32_t>(drawing.width), 4);
+    putLe(out, static_cast<std::uint32_t>(drawing.height), 4);
     putLe(out, 1, 2);
-    putLe(out, static_cast<std::uint32_t>(spec.bitsPerPixel), 2);
-    putLe(out, static_cast<std::uint32_t>(spec.compression), 4);
-    out.append(QByteArray(spec.infoSize - 20, '\0'));
+    putLe(out, static_cast<std::uint32_t>(drawing.bitsPerPixel), 2);
+    putLe(out, static_cast<std::uint32_t>(drawing.compression), 4);
+    out.append(QByteArray(drawing.infoSize - 20, '\0'));
     const QByteArray black("\x00\x00\x00\x00", 4);
     const QByteArray white("\xFF\xFF\xFF\x00", 4);
-    out += spec.blackFirst ? black + white : white + black;
-    out.append(QByteArray(spec.gapBeforePixels, '\x55'));
+    out += drawing.blackFirst ? black + white : white + black;
+    out.append(QByteArray(drawing.gapBeforePixels, '\x55'));
     out += pixels;
-    out.append(QByteArray(spec.trailingBytes, '\x33'));
+    out.append(QByteArray(drawing.trailingBytes, '\x33'));
     return out;
 }
 

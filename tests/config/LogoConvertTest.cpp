@@ -93,29 +93,29 @@ TEST(LogoConvert, FieldsOfTheEdgeSizes) {
          "001"},
     };
     for (const Case& c : cases) {
-        BmpSpec spec;
-        spec.width = c.width;
-        spec.height = c.height;
-        const BitmapConversion converted = ConvertBitmap(makeBmp(spec), false, 0, false);
+        BmpDrawing drawing;
+        drawing.width = c.width;
+        drawing.height = c.height;
+        const BitmapConversion converted = ConvertBitmap(makeBmp(drawing), false, 0, false);
         ASSERT_EQ(converted.code, BitmapOk) << c.width << "x" << c.height;
         EXPECT_EQ(converted.frame.size(), c.frameSize) << c.width;
         EXPECT_EQ((LogoBytes{converted.frame.begin(), converted.frame.begin() + 3}),
                   (LogoBytes{0x1C, 'M', 209}));
         const std::string digits = digitsOf(converted.frame);
         EXPECT_EQ(digits.substr(0, 19), c.header) << c.width;
-        EXPECT_EQ(digits.substr(19), expectedData(c.width, c.height, spec.black)) << c.width;
+        EXPECT_EQ(digits.substr(19), expectedData(c.width, c.height, drawing.black)) << c.width;
         EXPECT_EQ(converted.frame.back(), xorAll(converted.frame));
     }
 }
 
 // Width 10: two bytes a row, only the two leftmost bits of the second can be set.
 TEST(LogoConvert, BitsPastTheWidthAreCleared) {
-    BmpSpec spec;
-    spec.width = 10;
-    spec.height = 4;
-    spec.black = [](int, int) { return true; };
+    BmpDrawing drawing;
+    drawing.width = 10;
+    drawing.height = 4;
+    drawing.black = [](int, int) { return true; };
     // All-black rows: the file's padding bits past the width are black too (index 0).
-    const std::string digits = digitsOf(ConvertBitmap(makeBmp(spec), false, 0, false).frame);
+    const std::string digits = digitsOf(ConvertBitmap(makeBmp(drawing), false, 0, false).frame);
     EXPECT_EQ(digits.substr(19), std::string("255192") + "255192" + "255192" + "255192");
 }
 
@@ -123,12 +123,12 @@ TEST(LogoConvert, PaletteOrderAndRowOrderGiveTheSameDots) {
     const auto black = [](int x, int y) { return x == y || x == 0; };
     for (const bool blackFirst : {true, false}) {
         for (const int height : {12, -12}) {
-            BmpSpec spec;
-            spec.width = 24;
-            spec.height = height;
-            spec.blackFirst = blackFirst;
-            spec.black = black;
-            const BitmapConversion converted = ConvertBitmap(makeBmp(spec), false, 0, false);
+            BmpDrawing drawing;
+            drawing.width = 24;
+            drawing.height = height;
+            drawing.blackFirst = blackFirst;
+            drawing.black = black;
+            const BitmapConversion converted = ConvertBitmap(makeBmp(drawing), false, 0, false);
             ASSERT_EQ(converted.code, BitmapOk);
             EXPECT_EQ(converted.height, 12);
             EXPECT_EQ(digitsOf(converted.frame).substr(19), expectedData(24, 12, black))
@@ -138,10 +138,10 @@ TEST(LogoConvert, PaletteOrderAndRowOrderGiveTheSameDots) {
 }
 
 TEST(LogoConvert, PromotionalBitmapFrame) {
-    BmpSpec spec;
-    spec.width = 576;
-    spec.height = 58;
-    const BitmapConversion converted = ConvertBitmap(makeBmp(spec), true, 3, false);
+    BmpDrawing drawing;
+    drawing.width = 576;
+    drawing.height = 58;
+    const BitmapConversion converted = ConvertBitmap(makeBmp(drawing), true, 3, false);
     ASSERT_EQ(converted.code, BitmapOk);
     EXPECT_EQ((LogoBytes{converted.frame.begin(), converted.frame.begin() + 5}),
               (LogoBytes{0x1C, 'C', 216, '0', '3'}));
@@ -156,15 +156,15 @@ TEST(LogoConvert, CodesOfPatchedPictures) {
         bool promotional;
         int code;
     };
-    const auto spec = [](std::function<void(BmpSpec&)> change) {
-        BmpSpec s;
+    const auto drawing = [](std::function<void(BmpDrawing&)> change) {
+        BmpDrawing s;
         change(s);
         return makeBmp(s);
     };
     const Case cases[] = {
         {"576 x 59 as the logo",
          [&] {
-             return spec([](BmpSpec& s) {
+             return drawing([](BmpDrawing& s) {
                  s.width = 576;
                  s.height = 59;
              });
@@ -172,7 +172,7 @@ TEST(LogoConvert, CodesOfPatchedPictures) {
          false, BitmapOk},
         {"576 x 59 as a promotional bitmap",
          [&] {
-             return spec([](BmpSpec& s) {
+             return drawing([](BmpDrawing& s) {
                  s.width = 576;
                  s.height = 59;
              });
@@ -180,49 +180,49 @@ TEST(LogoConvert, CodesOfPatchedPictures) {
          true, BitmapTopSize},
         {"576 x 101",
          [&] {
-             return spec([](BmpSpec& s) {
+             return drawing([](BmpDrawing& s) {
                  s.width = 576;
                  s.height = 101;
              });
          },
          false, BitmapTopSize},
-        {"201 wide", [&] { return spec([](BmpSpec& s) { s.width = 201; }); }, false,
+        {"201 wide", [&] { return drawing([](BmpDrawing& s) { s.width = 201; }); }, false,
          BitmapSideSize},
-        {"169 high", [&] { return spec([](BmpSpec& s) { s.height = 169; }); }, false,
+        {"169 high", [&] { return drawing([](BmpDrawing& s) { s.height = 169; }); }, false,
          BitmapSideSize},
-        {"top-down 169 high", [&] { return spec([](BmpSpec& s) { s.height = -169; }); }, false,
-         BitmapSideSize},
-        {"4 bits a dot", [&] { return spec([](BmpSpec& s) { s.bitsPerPixel = 4; }); }, false,
+        {"top-down 169 high", [&] { return drawing([](BmpDrawing& s) { s.height = -169; }); },
+         false, BitmapSideSize},
+        {"4 bits a dot", [&] { return drawing([](BmpDrawing& s) { s.bitsPerPixel = 4; }); }, false,
          BitmapNotMonochrome},
-        {"compressed 1 bit", [&] { return spec([](BmpSpec& s) { s.compression = 1; }); }, false,
-         BitmapCompressed},
-        {"108-byte header", [&] { return spec([](BmpSpec& s) { s.infoSize = 108; }); }, false,
+        {"compressed 1 bit", [&] { return drawing([](BmpDrawing& s) { s.compression = 1; }); },
+         false, BitmapCompressed},
+        {"108-byte header", [&] { return drawing([](BmpDrawing& s) { s.infoSize = 108; }); }, false,
          BitmapOk},
-        {"124-byte header", [&] { return spec([](BmpSpec& s) { s.infoSize = 124; }); }, false,
+        {"124-byte header", [&] { return drawing([](BmpDrawing& s) { s.infoSize = 124; }); }, false,
          BitmapOk},
-        {"64-byte header", [&] { return spec([](BmpSpec& s) { s.infoSize = 64; }); }, false,
+        {"64-byte header", [&] { return drawing([](BmpDrawing& s) { s.infoSize = 64; }); }, false,
          BitmapStructure},
         {"12-byte header",
          [&] {
-             QByteArray f = spec([](BmpSpec&) {});
+             QByteArray f = drawing([](BmpDrawing&) {});
              f[14] = 12;
              return f;
          },
          false, BitmapStructure},
-        {"trailing bytes", [&] { return spec([](BmpSpec& s) { s.trailingBytes = 7; }); }, false,
-         BitmapOk},
-        {"pixels after a gap", [&] { return spec([](BmpSpec& s) { s.gapBeforePixels = 6; }); },
+        {"trailing bytes", [&] { return drawing([](BmpDrawing& s) { s.trailingBytes = 7; }); },
          false, BitmapOk},
+        {"pixels after a gap",
+         [&] { return drawing([](BmpDrawing& s) { s.gapBeforePixels = 6; }); }, false, BitmapOk},
         {"offset past the end",
-         [&] { return spec([](BmpSpec& s) { s.pixelOffsetShift = 100000; }); }, false,
+         [&] { return drawing([](BmpDrawing& s) { s.pixelOffsetShift = 100000; }); }, false,
          BitmapStructure},
-        {"truncated pixels", [&] { return spec([](BmpSpec&) {}).chopped(3); }, false,
+        {"truncated pixels", [&] { return drawing([](BmpDrawing&) {}).chopped(3); }, false,
          BitmapStructure},
-        {"truncated header", [&] { return spec([](BmpSpec&) {}).left(30); }, false,
+        {"truncated header", [&] { return drawing([](BmpDrawing&) {}).left(30); }, false,
          BitmapStructure},
         {"height -2^31",
          [&] {
-             QByteArray f = spec([](BmpSpec&) {});
+             QByteArray f = drawing([](BmpDrawing&) {});
              f[22] = 0;
              f[23] = 0;
              f[24] = 0;
@@ -232,7 +232,7 @@ TEST(LogoConvert, CodesOfPatchedPictures) {
          false, BitmapSideSize},
         {"width 2^31 - 1",
          [&] {
-             QByteArray f = spec([](BmpSpec&) {});
+             QByteArray f = drawing([](BmpDrawing&) {});
              f[18] = static_cast<char>(0xFF);
              f[19] = static_cast<char>(0xFF);
              f[20] = static_cast<char>(0xFF);
@@ -243,7 +243,7 @@ TEST(LogoConvert, CodesOfPatchedPictures) {
         {"zero bytes", [] { return QByteArray(); }, false, BitmapNotBmp},
         {"not BM",
          [&] {
-             QByteArray f = spec([](BmpSpec&) {});
+             QByteArray f = drawing([](BmpDrawing&) {});
              f[0] = 'X';
              return f;
          },
@@ -259,7 +259,7 @@ TEST(LogoConvert, CodesOfPatchedPictures) {
 // The gap and the trailing bytes change nothing in what is sent.
 TEST(LogoConvert, OffsetAndTrailingBytesDoNotChangeTheFrame) {
     const LogoBytes plain = ConvertBitmap(makeBmp({}), false, 0, false).frame;
-    BmpSpec shifted;
+    BmpDrawing shifted;
     shifted.gapBeforePixels = 6;
     shifted.trailingBytes = 9;
     shifted.infoSize = 108;
@@ -315,10 +315,10 @@ TEST(LogoConvert, QtSavedPictures) {
 }
 
 TEST(LogoUpload, WholeUploadChecked) {
-    BmpSpec spec;
-    spec.width = 24;
-    spec.height = 5;
-    const LogoBytes frame = ConvertBitmap(makeBmp(spec), false, 0, false).frame;
+    BmpDrawing drawing;
+    drawing.width = 24;
+    drawing.height = 5;
+    const LogoBytes frame = ConvertBitmap(makeBmp(drawing), false, 0, false).frame;
     const QByteArray good(reinterpret_cast<const char*>(frame.data()),
                           static_cast<qsizetype>(frame.size()));
     EXPECT_TRUE(isLogoUpload(good));

@@ -69,11 +69,11 @@ struct LogoRig {
 };
 
 LogoBytes uploadOf(int width, int height, const std::function<bool(int, int)>& black) {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.black = black;
-    return ConvertBitmap(makeBmp(spec), false, 0, false).frame;
+    BmpDrawing drawing;
+    drawing.width = width;
+    drawing.height = height;
+    drawing.black = black;
+    return ConvertBitmap(makeBmp(drawing), false, 0, false).frame;
 }
 
 bool diagonal(int x, int y) {
@@ -109,14 +109,14 @@ TEST(LogoTransfer, RoundTripThroughThePrinter) {
     QTemporaryDir dir;
     for (const Case c : {Case{576, 100}, Case{200, 168}, Case{10, 9}}) {
         LogoRig rig;
-        BmpSpec spec;
-        spec.width = c.width;
-        spec.height = c.height;
-        spec.black = diagonal;
+        BmpDrawing drawing;
+        drawing.width = c.width;
+        drawing.height = c.height;
+        drawing.black = diagonal;
         const QString picture = dir.filePath(QStringLiteral("in.bmp"));
         QFile in(picture);
         ASSERT_TRUE(in.open(QIODevice::WriteOnly));
-        in.write(makeBmp(spec));
+        in.write(makeBmp(drawing));
         in.close();
         ASSERT_EQ(SendLogoFile(rig.session, picture, 0), SendOutcome::Accepted) << c.width;
         const QString back = dir.filePath(QStringLiteral("back.bmp"));
@@ -239,10 +239,10 @@ TEST(LogoTransfer, PrinterRefusesUploads) {
         const char* code;
     };
     const auto promotional = [](int number, int height) {
-        BmpSpec spec;
-        spec.width = 576;
-        spec.height = height;
-        return ConvertBitmap(makeBmp(spec), true, number, false).frame;
+        BmpDrawing drawing;
+        drawing.width = 576;
+        drawing.height = height;
+        return ConvertBitmap(makeBmp(drawing), true, number, false).frame;
     };
     const auto logo = [] { return uploadOf(16, 4, diagonal); };
     const Case cases[] = {
@@ -304,7 +304,7 @@ TEST(LogoTransfer, SendDataLogoStep) {
         file.write(bytes);
         return path;
     };
-    BmpSpec deep;
+    BmpDrawing deep;
     deep.bitsPerPixel = 4;
     const LogoBytes upload = uploadOf(16, 3, diagonal);
     const QString good = write("good.Bmp", makeBmp({}));

@@ -164,13 +164,13 @@ TEST_F(OptionCli, TrainingPrinterGetsTheTrainingHeader) {
 }
 
 QString writeBmp(const QTemporaryDir& dir, const char* name, int width, int height) {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
+    BmpDrawing drawing;
+    drawing.width = width;
+    drawing.height = height;
     const QString path = dir.filePath(QString::fromLatin1(name));
     QFile file(path);
     file.open(QIODevice::WriteOnly);
-    file.write(makeBmp(spec));
+    file.write(makeBmp(drawing));
     return path;
 }
 

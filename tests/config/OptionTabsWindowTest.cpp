@@ -245,13 +245,13 @@ TEST(OptionTabsWindow, LogoButtonsSendAndReadBack) {
     rig.window->open();
     rig.showTab("tsCliche");
     QTemporaryDir dir;
-    BmpSpec spec;
-    spec.width = 200;
-    spec.height = 30;
+    BmpDrawing drawing;
+    drawing.width = 200;
+    drawing.height = 30;
     const QString picture = dir.filePath(QStringLiteral("logo.BMP"));
     QFile file(picture);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(makeBmp(spec));
+    file.write(makeBmp(drawing));
     file.close();
 
     rig.messages.choose(picture);
