@@ -1,6 +1,7 @@
 #include "service/TfmCadastroMFD.h"
 
 #include "service/DataFileFields.h"
+#include "service/DataFileSave.h"
 
 #include "link/CmdKR11.h"
 #include "link/LinkTurn.h"
@@ -203,20 +204,9 @@ void TfmCadastroMFD::save() {
     if (!path) {
         return;
     }
-    QString problem;
-    const auto bytes = encodeUsrFile(contents(), problem, DataFile::MfdRegistration);
-    if (!bytes) {
-        messages.error(problem);
-        return;
+    if (saveDataFile(messages, *path, contents(), DataFile::MfdRegistration)) {
+        goToStep(1);
     }
-    if (const QString failure = saveFileAtomically(*path, *bytes); !failure.isEmpty()) {
-        messages.error(QStringLiteral("Erro ao criar arquivo!\r\n") + failure);
-        return;
-    }
-    messages.notice(QStringLiteral("Arquivo gravado: %1\r\n\r\nEnvie este arquivo ao suporte "
-                                   "KORVEN de MFD (%2) para receber a senha de cadastro.")
-                        .arg(*path, QString::fromLatin1(kMfdSupportEmail)));
-    goToStep(1);
 }
 
 void TfmCadastroMFD::import() {

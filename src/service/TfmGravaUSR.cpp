@@ -1,6 +1,7 @@
 #include "service/TfmGravaUSR.h"
 
 #include "service/DataFileFields.h"
+#include "service/DataFileSave.h"
 
 #include "link/LinkTurn.h"
 #include "platform/AtomicFile.h"
@@ -402,20 +403,9 @@ void TfmGravaUSR::save() {
     if (!path) {
         return;
     }
-    QString problem;
-    const std::optional<QByteArray> bytes = encodeUsrFile(form, problem);
-    if (!bytes) {
-        messages.error(problem);
-        return;
+    if (saveDataFile(messages, *path, form, DataFile::Taxpayer)) {
+        goToStep(1);
     }
-    if (const QString failure = saveFileAtomically(*path, *bytes); !failure.isEmpty()) {
-        messages.error(QStringLiteral("Erro ao criar arquivo!\r\n") + failure);
-        return;
-    }
-    messages.notice(QStringLiteral("Arquivo gravado: %1\r\n\r\nEnvie este arquivo ao suporte "
-                                   "KORVEN de MFD (%2) para receber a senha de gravação.")
-                        .arg(*path, QString::fromLatin1(kMfdSupportEmail)));
-    goToStep(1);
 }
 
 // --- "Importar Dados"
