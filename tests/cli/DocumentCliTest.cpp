@@ -289,6 +289,20 @@ namespace {
 // Barcodes inside a management report: the printer adds the EAN check digit that the command
 // verified and dropped; the window's refusals and the printer's own send nothing or are
 // refused by code.
+// A printer simulated inside the tool has nobody at its station: a document goes in by itself
+// a second after the authentication began waiting.
+TEST_F(DocumentCli, SimulatedStationTakesADocumentByItself) {
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    CliEnvironment environment{outStream, errStream, settings, nullptr, &messages, &clock};
+    EXPECT_EQ(
+        runCli({"--simulate", "ORBE 3", "--port", "COM1", "authenticate", "PAGO"}, environment), 0)
+        << err.toStdString() << messages.errors().join('\n').toStdString();
+    EXPECT_TRUE(messages.notices().isEmpty());
+}
+
 TEST_F(DocumentCli, BarcodesInAManagementReport) {
     const Run closed = cli({"barcode", "code39", "ABC123"});
     EXPECT_EQ(closed.exit, 1);
