@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace toolkr::sim {
@@ -57,8 +58,9 @@ class MfdContents {
     MfdDocument document(long coo) const;
     // The document's print stream: LF lines with the printer's control sequences, no 0xFF.
     MfdBytes printStream(long coo) const;
-    // The COOs on days `from` to `to`, in order.
-    std::vector<long> coosOnDays(QDate from, QDate to) const;
+    // The first and last COO on days `from` to `to` (first > last: none). Documents follow
+    // their days, so those of a span of days are one run of COOs.
+    std::pair<long, long> cooRangeOnDays(QDate from, QDate to) const;
 
     ReadoutShape& shape() { return shape_; }
     const ReadoutShape& shape() const { return shape_; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "sim/AnswerStream.h"
 #include "sim/BarcodeText.h"
 #include "sim/CardReceipts.h"
 #include "sim/FiscalDocument.h"
@@ -11,11 +12,14 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace toolkr::sim {
+
+class ReadoutRecord;
 
 // Everything the simulated printer remembers. Command handlers read and change it on the
 // printer's thread while the printer is locked; nothing here locks by itself.
@@ -171,6 +175,14 @@ class SimState {
         laterPieces_.push_back({delay, std::move(bytes)});
     }
     std::vector<LaterPiece> takeLaterPieces() { return std::exchange(laterPieces_, {}); }
+    // The rest of the answer, after the pieces, made as the line takes it (a readout of any
+    // size).
+    void streamLater(std::shared_ptr<AnswerStream> stream) { laterStream_ = std::move(stream); }
+    std::shared_ptr<AnswerStream> takeLaterStream() { return std::exchange(laterStream_, {}); }
+
+    // The record of the readout being sent now or last (null before the first).
+    const std::shared_ptr<ReadoutRecord>& lastReadout() const { return lastReadout_; }
+    void setLastReadout(std::shared_ptr<ReadoutRecord> record) { lastReadout_ = std::move(record); }
 
     std::chrono::milliseconds printDuration() const { return printDuration_; }
 
@@ -208,6 +220,8 @@ class SimState {
     std::string ticketOriginState_;
     MfdContents mfd_;
     std::vector<LaterPiece> laterPieces_;
+    std::shared_ptr<AnswerStream> laterStream_;
+    std::shared_ptr<ReadoutRecord> lastReadout_;
 };
 
 // One MFD registration record of 32 bytes: the identification (20 characters), the user
