@@ -19,6 +19,13 @@ using MfdBytes = std::vector<std::uint8_t>;
 
 // The document kinds by their position in the readout filter (1 to 18; 9 is unused).
 inline constexpr int kMfdKindReduction = 1;
+inline constexpr int kMfdKindFiscalCoupon = 3;
+inline constexpr int kMfdKindTicketCoupon = 4;
+inline constexpr int kMfdKindCardReceipt = 7;
+inline constexpr int kMfdKindNonFiscalCoupon = 12;
+inline constexpr int kMfdKindWithdrawal = 14;
+inline constexpr int kMfdKindSupply = 15;
+inline constexpr int kMfdKindManagementReport = 17;
 inline constexpr int kMfdKindPositions = 18;
 inline constexpr int kMfdUnusedPosition = 9;
 

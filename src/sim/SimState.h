@@ -149,6 +149,13 @@ class SimState {
     // The COO of the last document printed; each new document takes the next.
     int lastCoo() const { return lastCoo_; }
     int nextCoo() { return ++lastCoo_; }
+    void setLastCoo(int coo) { lastCoo_ = coo; }
+    // A document printed now: it takes the next COO and goes into the MFD as a document of
+    // `mfdKind` (its readout filter position), whose bytes move registers 106 and 103.
+    int issueDocument(int mfdKind);
+    // `bytes` more written into the MFD: the high pointer (106) moves on and the free share
+    // (103, in hundredths of a percent of the size in 104) falls; nothing past the size.
+    void storeInMfd(std::uint64_t bytes);
 
     // The fiscal or non-fiscal coupon in progress: items, totals and payments.
     FiscalDocument& fiscalDocument() { return fiscalDocument_; }

@@ -142,5 +142,72 @@ TEST(ReadoutAnswerStreamTest, AGeneratedMemoryStreamsInBoundedStretches) {
     EXPECT_EQ(summary->sha256, sha256(expected));
 }
 
+std::uint64_t hexRegister(const SimPrinter& printer, int number) {
+    return std::stoull(printer.registerText(number), nullptr, 16);
+}
+
+// Documents printed through the printer go into its MFD as they print: a readout of the
+// last COO shows them, the memory's pointers move, and a Z gives the fiscal memory a CRZ.
+TEST(SimMfdIssuedDocuments, EachPrintedDocumentIsInTheMemory) {
+    struct Case {
+        const char* name;
+        char letter;
+        std::uint8_t code;
+        std::string params;
+        int kind;
+    };
+    const std::string noTexts = "\xFF\xFF\xFF";
+    const std::vector<Case> cases = {
+        {"fiscal coupon", 'F', 200, noTexts, kMfdKindFiscalCoupon},
+        {"non-fiscal coupon", 'F', 219, noTexts, kMfdKindNonFiscalCoupon},
+        {"withdrawal", 'F', 227, "00000001000\xFF", kMfdKindWithdrawal},
+        {"supply", 'F', 236, "00000001000\xFF", kMfdKindSupply},
+        {"Z reduction", 'F', 234, "130125235900", kMfdKindReduction},
+    };
+    for (const Case& c : cases) {
+        SimPrinter printer(ModelKR35H);
+        MfdContents before;
+        printer.update([&](SimState& state) { before = state.mfd(); });
+        const std::uint64_t usedBefore = hexRegister(printer, 106);
+        const std::string freeBefore = printer.registerText(103);
+
+        const Bytes issued =
+            printer.receive(Frame::fs(c.letter, c.code).raw(c.params).bytes(), printer.speed())
+                .joined();
+        ASSERT_GE(issued.size(), 6u) << c.name;
+        ASSERT_EQ(std::string(issued.begin() + 1, issued.begin() + 6), "00000") << c.name;
+
+        MfdContents after;
+        printer.update([&](SimState& state) { after = state.mfd(); });
+        const long coo = after.lastCoo();
+        EXPECT_EQ(coo, before.lastCoo() + 1) << c.name;
+        EXPECT_EQ(after.document(coo).kind, c.kind) << c.name;
+        EXPECT_EQ(after.reductions(), before.reductions() + (c.kind == kMfdKindReduction ? 1 : 0))
+            << c.name;
+        const MfdBytes document = after.printStream(coo);
+        EXPECT_NE(
+            std::string(document.begin(), document.end()).find("DOCUMENTO EMITIDO COO:000001"),
+            std::string::npos)
+            << c.name;
+        EXPECT_EQ(hexRegister(printer, 106), usedBefore + document.size()) << c.name;
+        EXPECT_LT(printer.registerText(103), freeBefore) << c.name;
+
+        const Bytes readout = printer
+                                  .receive(Frame::fs('R', 201)
+                                               .raw("024")
+                                               .number(static_cast<std::uint64_t>(coo), 6)
+                                               .number(static_cast<std::uint64_t>(coo), 6)
+                                               .raw("12")
+                                               .raw(std::string(31, '1'))
+                                               .bytes(),
+                                           printer.speed())
+                                  .joined();
+        Bytes expected = {':', 0xC9, '0', '2', '4', '0', '0', '0', 0x0D, 0xF8};
+        expected.insert(expected.end(), document.begin(), document.end());
+        expected.insert(expected.end(), {0xFF, 0x0D});
+        EXPECT_EQ(readout, expected) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace toolkr::sim

@@ -432,6 +432,8 @@ void applySimOptions(const SimOptions& options, SimPrinter& printer) {
     printer.update([&options](SimState& state) {
         if (options.mfdDocs > 0) {
             state.mfd().prefill(options.mfdDocs);
+            // The documents printed next follow the pre-filled ones.
+            state.setLastCoo(static_cast<int>(state.mfd().lastCoo()));
             // The memory's size (104) holds what is stored (the high pointer, 106) twice over.
             const std::uint64_t used = state.mfd().storedBytes();
             std::uint64_t size = 8U << 20;
