@@ -19,6 +19,7 @@ void installCommandFamilies(CommandRegistry& commands) {
     installNonFiscalCommands(commands);
     installCardReceiptCommands(commands);
     installTicketCommands(commands);
+    installStationCommands(commands);
     installMemoryReadoutCommands(commands);
 }
 

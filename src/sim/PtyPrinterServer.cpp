@@ -105,7 +105,11 @@ bool PtyPrinterServer::readFrame(Bytes& frame) {
     int wait = -1;  // for the first byte: until something comes
     for (;;) {
         pollfd fds[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, wait);
+        // A held authentication is looked at every kHoldCheckMs: no frame then, empty.
+        const int ready = wait < 0 && printer_.holding()
+                              ? pollUntil(printer_.clock(), fds, 2,
+                                          printer_.clock().tickMs() + SimPrinter::kHoldCheckMs)
+                              : ::poll(fds, 2, wait);
         if (ready < 0 && errno == EINTR) {
             continue;
         }
@@ -177,33 +181,39 @@ void PtyPrinterServer::send(const Bytes& bytes) {
 void PtyPrinterServer::serve() {
     Bytes frame;
     while (readFrame(frame)) {
-        if (frame.empty()) {
-            continue;
-        }
         const int speed = lineSpeed();
-        const Reply reply = printer_.receive(frame, speed);
-        if (log_) {
-            log_({LineEvent::Received, frame, speed, reply.note, !reply.silent()});
-        }
-        bool stopped = false;
-        forEachStretch(reply, [&](std::chrono::milliseconds delay, const Bytes& bytes) {
-            if (!pause(static_cast<int>(delay.count()))) {
-                stopped = true;
-                return false;
-            }
-            if (!printer_.powered()) {
-                return false;
-            }
-            send(bytes);
+        Reply reply;
+        if (frame.empty()) {
+            reply = printer_.releaseHeld();  // a document came in: the held answer
+        } else {
+            reply = printer_.receive(frame, speed);
             if (log_) {
-                log_({LineEvent::Sent, bytes, speed, {}});
+                log_({LineEvent::Received, frame, speed, reply.note, !reply.silent()});
             }
-            return true;
-        });
-        if (stopped) {
+        }
+        if (!deliver(reply, speed)) {
             return;
         }
     }
+}
+
+bool PtyPrinterServer::deliver(const Reply& reply, int speed) {
+    bool stopped = false;
+    forEachStretch(reply, [&](std::chrono::milliseconds delay, const Bytes& bytes) {
+        if (!pause(static_cast<int>(delay.count()))) {
+            stopped = true;
+            return false;
+        }
+        if (!printer_.powered()) {
+            return false;
+        }
+        send(bytes);
+        if (log_) {
+            log_({LineEvent::Sent, bytes, speed, {}});
+        }
+        return true;
+    });
+    return !stopped;
 }
 
 }  // namespace toolkr::sim

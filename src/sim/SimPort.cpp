@@ -197,48 +197,78 @@ OpenResult SimPortOpener::open(const std::string& name, int speed, Clock& clock)
     return result;
 }
 
-// The printer's thread: one frame at a time, each answer's stretches after their delays. A
-// streamed answer is made outside the lock, a stretch at a time, as the tool reads.
+// The printer's thread: one frame at a time, each answer's stretches after their delays. While
+// an authentication waits for its document, it looks every kHoldCheckMs whether it can answer.
 void SimPortOpener::serve() {
     SimLine& line = *line_;
     std::unique_lock lock(line.mutex);
+    const auto woken = [&] { return line.stopping || !line.toPrinter.empty(); };
     for (;;) {
-        line.toPrinterArrived.wait(lock, [&] { return line.stopping || !line.toPrinter.empty(); });
+        if (printer_.holding()) {
+            line.clock.waitUntil(line.toPrinterArrived, lock,
+                                 line.clock.tickMs() + SimPrinter::kHoldCheckMs, woken);
+        } else {
+            line.toPrinterArrived.wait(lock, woken);
+        }
         if (line.stopping) {
             return;
+        }
+        if (line.toPrinter.empty()) {
+            lock.unlock();
+            const std::int64_t sendAt = line.clock.tickMs();
+            const Reply reply = printer_.releaseHeld();
+            lock.lock();
+            if (deliver(reply, line.session, sendAt, lock)) {
+                return;
+            }
+            continue;
         }
         const SimLine::Frame frame = std::move(line.toPrinter.front());
         line.toPrinter.pop_front();
         lock.unlock();
-        std::int64_t sendAt = line.clock.tickMs();
+        const std::int64_t sendAt = line.clock.tickMs();
         const Reply reply = printer_.receive(frame.bytes, frame.speed);
-        forEachStretch(reply, [&](std::chrono::milliseconds delay, const Bytes& bytes) {
-            lock.lock();
-            sendAt += delay.count();
-            const bool stopped = line.clock.waitUntil(line.toPrinterArrived, lock, sendAt,
-                                                      [&] { return line.stopping; });
-            const bool full = line.toToolBytes >= SimPortOpener::kLineCapacity;
-            line.toolTook.wait(lock, [&] {
-                return line.stopping || !line.sessionLive(frame.session) ||
-                       line.toToolBytes < SimPortOpener::kLineCapacity;
-            });
-            // A printer switched off halfway through an answer sends no more of it.
-            const bool sending =
-                !stopped && !line.stopping && line.sessionLive(frame.session) && printer_.powered();
-            if (sending) {
-                // A wait for room takes line time: the stretch leaves when there is room.
-                if (full) {
-                    sendAt = std::max(sendAt, line.clock.tickMs());
-                }
-                line.toTool.push_back({sendAt, bytes});
-                line.toToolBytes += bytes.size();
-                line.toToolArrived.notify_all();
-            }
-            lock.unlock();
-            return sending;
-        });
         lock.lock();
+        if (deliver(reply, frame.session, sendAt, lock)) {
+            return;
+        }
     }
+}
+
+// A streamed answer is made outside the lock, a stretch at a time, and waits for room on the
+// line as the tool reads.
+bool SimPortOpener::deliver(const Reply& reply, std::uint64_t session, std::int64_t sendAt,
+                            std::unique_lock<std::mutex>& lock) {
+    SimLine& line = *line_;
+    bool stopped = false;
+    lock.unlock();
+    forEachStretch(reply, [&](std::chrono::milliseconds delay, const Bytes& bytes) {
+        lock.lock();
+        sendAt += delay.count();
+        stopped = line.clock.waitUntil(line.toPrinterArrived, lock, sendAt,
+                                       [&] { return line.stopping; });
+        const bool full = line.toToolBytes >= SimPortOpener::kLineCapacity;
+        line.toolTook.wait(lock, [&] {
+            return line.stopping || !line.sessionLive(session) ||
+                   line.toToolBytes < SimPortOpener::kLineCapacity;
+        });
+        stopped = stopped || line.stopping;
+        // A printer switched off halfway through an answer sends no more of it.
+        const bool sending = !stopped && line.sessionLive(session) && printer_.powered();
+        if (sending) {
+            // A wait for room takes line time: the stretch leaves when there is room.
+            if (full) {
+                sendAt = std::max(sendAt, line.clock.tickMs());
+            }
+            line.toTool.push_back({sendAt, bytes});
+            line.toToolBytes += bytes.size();
+            line.toToolArrived.notify_all();
+        }
+        lock.unlock();
+        return sending;
+    });
+    lock.lock();
+    return stopped;
 }
 
 }  // namespace toolkr::sim

@@ -53,6 +53,9 @@ struct SimOptions {
     int dropUnreadMs = 1000;  // --drop-unread MS
     int readoutGapBytes = 0;
     int readoutGapMs = 0;
+    int insertAfterMs = -1;  // --insert-after MS; -1: documents go in only by hand
+    int removeAfterMs = -1;  // --remove-after MS; -1: documents come out only by hand
+    bool jam = false;        // --jam: authentications fail with 147
 };
 
 struct ParsedSimOptions {
