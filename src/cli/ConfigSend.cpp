@@ -6,6 +6,7 @@
 #include "cli/CliStop.h"
 #include "config/ConfigRecord.h"
 #include "config/SendConfiguration.h"
+#include "config/SendSummary.h"
 #include "link/CmdKR11.h"
 #include "link/LinkTurn.h"
 #include "platform/Clock.h"
@@ -34,34 +35,6 @@ bool threeDigits(const QString& text) {
            });
 }
 
-QString outcomeText(ItemOutcome outcome) {
-    switch (outcome) {
-        case ItemOutcome::Sent:
-            return QStringLiteral("enviado");
-        case ItemOutcome::Refused:
-            return QStringLiteral("recusado");
-        case ItemOutcome::Skipped:
-            return QStringLiteral("ignorado");
-        case ItemOutcome::NotSent:
-            break;
-    }
-    return QStringLiteral("não enviado");
-}
-
-QString endText(SendEnd end) {
-    switch (end) {
-        case SendEnd::Completed:
-            return QStringLiteral("ok");
-        case SendEnd::Stopped:
-            return QStringLiteral("interrompido");
-        case SendEnd::NotStarted:
-            return QStringLiteral("não enviado");
-        case SendEnd::Failed:
-            break;
-    }
-    return QStringLiteral("recusado");
-}
-
 bool daylightSavingInForce(const CliContext& cli) {
     if (cli.daylightSaving) {
         return *cli.daylightSaving;
@@ -69,31 +42,10 @@ bool daylightSavingInForce(const CliContext& cli) {
     return cli.session.settings.readInt(QStringLiteral("HorarioVerao")).value_or(0) != 0;
 }
 
-// The items that did not go in, one line each; a run of neighbours with the same result and
-// reason shares a line ("FP08 a FP20: ignorado (em branco)").
+// The items that did not go in, one line each, with the port.
 void printNotSent(CliContext& cli, const QString& port, const std::vector<SendItem>& items) {
-    std::size_t i = 0;
-    while (i < items.size()) {
-        const SendItem& first = items[i];
-        std::size_t end = i + 1;
-        if (first.outcome == ItemOutcome::Sent) {
-            i = end;
-            continue;
-        }
-        while (end < items.size() && items[end].outcome == first.outcome &&
-               items[end].detail == first.detail) {
-            ++end;
-        }
-        cli.out << port << ": " << first.item;
-        if (end - i > 1) {
-            cli.out << " a " << items[end - 1].item;
-        }
-        cli.out << ": " << outcomeText(first.outcome);
-        if (!first.detail.isEmpty()) {
-            cli.out << " (" << first.detail << ')';
-        }
-        cli.out << '\n';
-        i = end;
+    for (const QString& line : itemLines(items, false)) {
+        cli.out << port << ": " << line << '\n';
     }
 }
 

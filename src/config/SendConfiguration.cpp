@@ -269,8 +269,19 @@ bool SendRun::logo() {
     const QString item = QStringLiteral("Logotipo");
     if (!options_.sendLogo) {
         skip(item, QStringLiteral("desmarcado"));
-    } else if (!send(item, [&] { return SendLogoStep(session_, options_.logoFile); })) {
-        return false;
+    } else {
+        // Each piece of the upload shows as it goes ("Logotipo, parte 12 de 44"); the whole
+        // upload goes before a stop can act.
+        const auto pieceSent = [this](std::size_t piece, std::size_t pieces) {
+            report_.item = QStringLiteral("Logotipo, parte %1 de %2").arg(piece).arg(pieces);
+            tell();
+        };
+        const bool went =
+            send(item, [&] { return SendLogoStep(session_, options_.logoFile, pieceSent); });
+        report_.item = item;
+        if (!went) {
+            return false;
+        }
     }
     step();
     return true;

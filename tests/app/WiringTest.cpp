@@ -4,6 +4,7 @@
 #include "app/TfmStatus.h"
 #include "app/TfmVisualizacao.h"
 #include "config/TfmPrgLote.h"
+#include "config/TfmProgramacao.h"
 #include "fiscal/DocumentWindows.h"
 #include "fiscal/TfmAberturaCF_CNF.h"
 #include "fiscal/TfmAutenticacaoDigital.h"
@@ -62,6 +63,7 @@ TEST_F(Wiring, EveryButtonOfEveryFormHasAHandlerOrIsDisabled) {
                                    &windows.viewer(),
                                    &windows.status(),
                                    &windows.prgLote(),
+                                   static_cast<QWidget*>(&windows.programacao()),
                                    &windows.reports(),
                                    &windows.intervention(),
                                    &windows.taxpayer(),
