@@ -95,12 +95,23 @@ class SendRun {
     // Sends one item: false when the run ends here (stop, no answer, or a refusal that
     // stops). A refusal that does not stop is listed and the run goes on.
     bool send(const QString& item, const std::function<bool()>& command, bool refusalStops = true);
+    // No answer to an exchange outside send(): the item is listed as not sent, the
+    // communication error shown once, and the run ends.
+    bool silent(const QString& item) {
+        report_.item = item;
+        report_.items.push_back({item, ItemOutcome::NotSent, QStringLiteral("sem resposta")});
+        report_.end = SendEnd::Failed;
+        CheckResponse(messages_, 0, link_.response().data());
+        return false;
+    }
     void skip(const QString& item, const QString& why) {
         report_.items.push_back({item, ItemOutcome::Skipped, why});
     }
+    // The next step begins: its items are not known yet, so it shows by its name.
     void step() {
         report_.progress += kSendStepSize;
         report_.step = std::min(report_.step + 1, kSendSteps);
+        report_.item.clear();
         tell();
     }
     void enterStep(int number) {
@@ -232,8 +243,7 @@ bool SendRun::prepare() {
     }
     if (!CmdKR11::UserProgrammed(link_)) {
         if (noAnswer()) {
-            report_.end = SendEnd::Failed;
-            return false;
+            return silent(QStringLiteral("Usuário"));
         }
         if (!hooks_.recordTaxpayer || !hooks_.recordTaxpayer()) {
             report_.items.push_back({QStringLiteral("Usuário"), ItemOutcome::NotSent,
@@ -413,9 +423,18 @@ bool SendRun::options() {
 }
 
 bool SendRun::daylightSaving() {
-    const std::string register108 = CmdKR11::ReadRegister(link_, "108");
-    const bool on = daylightSavingOn(register108);
     const QString item = QStringLiteral("Horário de verão");
+    if (stopped()) {
+        return false;
+    }
+    // A silent printer's filler must not pass for the printer's daylight saving.
+    QString problem;
+    const std::optional<std::string> register108 =
+        CmdKR11::ReadRegisterChecked(link_, "108", problem);
+    if (!register108) {
+        return silent(item);
+    }
+    const bool on = daylightSavingOn(*register108);
     if (options_.programDaylightSaving != on) {
         const bool wanted = options_.programDaylightSaving;
         if (!send(
@@ -474,7 +493,13 @@ bool SendRun::ecfNumber() {
 
 bool SendRun::readBack() {
     const std::string version = CmdKR11::ReadRegister(link_, "083");
-    const std::string ecf = CmdKR11::ReadRegister(link_, "107").substr(0, 3);
+    QString problem;
+    const std::optional<std::string> register107 =
+        CmdKR11::ReadRegisterChecked(link_, "107", problem);
+    if (!register107) {
+        return silent(QStringLiteral("Versão e número do ECF"));
+    }
+    const std::string ecf = register107->substr(0, 3);
     const bool versionKnown =
         version.size() >= 6 && std::all_of(version.begin(), version.begin() + 6,
                                            [](char c) { return c >= '0' && c <= '9'; });
