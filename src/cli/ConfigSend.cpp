@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace toolkr {
 
 namespace {
@@ -47,6 +49,14 @@ void printNotSent(CliContext& cli, const QString& port, const std::vector<SendIt
     for (const QString& line : itemLines(items, false)) {
         cli.out << port << ": " << line << '\n';
     }
+}
+
+// The last item the printer took, empty for none.
+QString lastSentItem(const std::vector<SendItem>& items) {
+    const auto last = std::find_if(items.rbegin(), items.rend(), [](const SendItem& item) {
+        return item.outcome == ItemOutcome::Sent;
+    });
+    return last == items.rend() ? QString() : last->item;
 }
 
 }  // namespace
@@ -111,8 +121,9 @@ int sendConfigFromCli(CliContext& cli, const QStringList& words) {
         return ExitRefused;
     }
     Link& link = cli.session.printer.link;
+    // Ctrl-C acts between commands (the progress hook below), never inside an exchange: the
+    // command in flight keeps its answer, so what the summary calls sent went in.
     const LinkTurn turn = link.waitTurn();
-    const CliStopTarget stopTarget(link);
     const QString port = cli.port.isEmpty() ? QString::fromStdString(link.portName()) : cli.port;
 
     if (!CmdKR11::InMitMode(link)) {
@@ -120,9 +131,10 @@ int sendConfigFromCli(CliContext& cli, const QStringList& words) {
         return ExitRefused;
     }
     if (!CmdKR11::UserProgrammed(link)) {
-        messages.error(QStringLiteral("Erro: %1: nenhum usuário gravado na impressora; grave o "
+        messages.error(QStringLiteral("%1: nenhum usuário gravado na impressora; grave o "
                                       "usuário e repita.")
-                           .arg(port));
+                           .arg(port),
+                       QStringLiteral("Erro"));
         return ExitRefused;
     }
 
@@ -172,6 +184,12 @@ int sendConfigFromCli(CliContext& cli, const QStringList& words) {
             << " | " << report.count(ItemOutcome::Skipped) << " | "
             << QString::number(seconds, 'f', 1) << '\n';
     printNotSent(cli, port, report.items);
+    const QString lastSent = lastSentItem(report.items);
+    const bool unfinished = report.end == SendEnd::Stopped || report.end == SendEnd::Failed;
+    if (unfinished) {
+        cli.out << port << ": último enviado: "
+                << (lastSent.isEmpty() ? QStringLiteral("nenhum") : lastSent) << '\n';
+    }
     QJsonArray items;
     for (const SendItem& item : report.items) {
         items.append(QJsonObject{{QStringLiteral("item"), item.item},
@@ -193,6 +211,9 @@ int sendConfigFromCli(CliContext& cli, const QStringList& words) {
                         {QStringLiteral("seconds"), seconds},
                         {QStringLiteral("copy"), report.copyFile},
                         {QStringLiteral("items"), items}};
+    if (unfinished) {
+        printer.insert(QStringLiteral("lastSent"), lastSent);
+    }
     cli.data.insert(QStringLiteral("printers"), QJsonArray{printer});
     if (!report.nextEcfNumber.isEmpty()) {
         cli.data.insert(QStringLiteral("nextEcf"), report.nextEcfNumber);
