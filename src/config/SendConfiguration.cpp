@@ -279,20 +279,40 @@ bool SendRun::logo() {
     const QString item = QStringLiteral("Logotipo");
     if (!options_.sendLogo) {
         skip(item, QStringLiteral("desmarcado"));
-    } else {
-        // Each piece of the upload shows as it goes ("Logotipo, parte 12 de 44"); the whole
-        // upload goes before a stop can act.
-        const auto pieceSent = [this](std::size_t piece, std::size_t pieces) {
-            report_.item = QStringLiteral("Logotipo, parte %1 de %2").arg(piece).arg(pieces);
-            tell();
-        };
-        const bool went =
-            send(item, [&] { return SendLogoStep(session_, options_.logoFile, pieceSent); });
-        report_.item = item;
-        if (!went) {
-            return false;
-        }
+        step();
+        return true;
     }
+    if (stopped()) {
+        return false;
+    }
+    // Each piece of the upload shows as it goes ("Logotipo, parte 12 de 44"); the whole
+    // upload goes before a stop can act.
+    const auto pieceSent = [this](std::size_t piece, std::size_t pieces) {
+        report_.item = QStringLiteral("Logotipo, parte %1 de %2").arg(piece).arg(pieces);
+        tell();
+    };
+    report_.item = item;
+    const bool uploaded = SendLogoStep(session_, options_.logoFile, pieceSent);
+    report_.item = item;
+    if (!uploaded) {  // the file failed its check (the message was shown): nothing went
+        report_.items.push_back({item, ItemOutcome::NotSent, QStringLiteral("arquivo recusado")});
+        report_.end = SendEnd::Failed;
+        return false;
+    }
+    if (noAnswer()) {
+        report_.items.push_back({item, ItemOutcome::NotSent, QStringLiteral("sem resposta")});
+        report_.end = SendEnd::Failed;
+        return false;
+    }
+    // A refused logo has been shown and does not stop the run; the summary tells it apart.
+    const auto& answer = link_.response();
+    if (std::equal(answer.begin() + 3, answer.begin() + 6, "000")) {
+        report_.items.push_back({item, ItemOutcome::Sent, {}});
+    } else {
+        report_.items.push_back(
+            {item, ItemOutcome::Refused, errorMessageText(answer.data(), false).trimmed()});
+    }
+    tell();
     step();
     return true;
 }

@@ -227,20 +227,23 @@ TEST_F(SendRun, ProgressTellsEachItemWithItsStep) {
     EXPECT_FALSE(toldAs(4, "Alíquota 02"));  // an item never shows under the next step
 }
 
+QString writeLogo(const QTemporaryDir& dir, int width, int height) {
+    BmpDrawing drawing;
+    drawing.width = width;
+    drawing.height = height;
+    const QString path = dir.filePath("logo.bmp");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(makeBmp(drawing));
+    return path;
+}
+
 // A full-width top logo goes in 44 pieces, each told as it goes; a stop asked meanwhile acts
 // after the whole upload has its answer, before the tax rates.
 TEST_F(SendRun, AStopMidLogoLetsTheWholeUploadFinish) {
     QTemporaryDir dir;
-    BmpDrawing drawing;
-    drawing.width = 576;
-    drawing.height = 100;
-    const QString logo = dir.filePath("logo.bmp");
-    QFile file(logo);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(makeBmp(drawing));
-    file.close();
     options.sendLogo = true;
-    options.logoFile = logo;
+    options.logoFile = writeLogo(dir, 576, 100);
     afterProgress = [this](int, const QString& item) {
         if (item == "Logotipo, parte 12 de 44") {
             stop = true;
@@ -304,6 +307,50 @@ TEST_F(SendRun, APowerCutMidRunEndsAtTheUnansweredExchange) {
         EXPECT_EQ(messages.errors().size(), 1) << messages.errors().join('\n').toStdString();
         EXPECT_FALSE(messages.notices().contains("Iniciação executada com sucesso!"));
         EXPECT_TRUE(report.nextEcfNumber.isEmpty());
+    }
+}
+
+// The logo's answer decides its line in the summary: a refusal is listed with the printer's
+// code and the run goes on; no answer ends the run there with one communication error.
+TEST_F(SendRun, TheLogosAnswerDecidesItsSummaryLine) {
+    QTemporaryDir dir;
+    options.sendLogo = true;
+    options.logoFile = writeLogo(dir, 576, 100);
+    const struct {
+        const char* what;
+        bool refuse;
+        bool powerCut;
+        ItemOutcome outcome;
+        SendEnd end;
+        int errors;
+    } cases[] = {
+        {"accepted", false, false, ItemOutcome::Sent, SendEnd::Completed, 0},
+        {"refused", true, false, ItemOutcome::Refused, SendEnd::Completed, 1},
+        {"unanswered", false, true, ItemOutcome::NotSent, SendEnd::Failed, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        printer.powerOn();
+        printer.clearFailures();
+        messages.clear();
+        if (c.refuse) {
+            printer.failAlways(sim::CommandKey::fs('M', 209), 17);
+        }
+        afterProgress = [&](int, const QString& item) {
+            if (c.powerCut && item == "Logotipo, parte 1 de 44") {
+                printer.powerOff();
+            }
+        };
+        const SendReport report = send();
+        EXPECT_EQ(report.end, c.end);
+        const auto logo = std::find_if(report.items.begin(), report.items.end(),
+                                       [](const SendItem& i) { return i.item == "Logotipo"; });
+        ASSERT_NE(logo, report.items.end());
+        EXPECT_EQ(logo->outcome, c.outcome);
+        if (c.refuse) {
+            EXPECT_TRUE(logo->detail.contains("017")) << logo->detail.toStdString();
+        }
+        EXPECT_EQ(messages.errors().size(), c.errors) << messages.errors().join('\n').toStdString();
     }
 }
 
