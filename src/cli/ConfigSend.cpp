@@ -162,14 +162,14 @@ bool prepareTarget(CliContext& cli, Target& target, bool several) {
                       {},
                       cli.daylightSaving};
     CliContext& context = several ? own : cli;
+    Link& link = target.session->printer.link;
+    const LinkTurn turn = link.waitTurn();
     if (!ConnectPrinter(context, true)) {
         return false;
     }
-    Link& link = target.session->printer.link;
     if (target.port.isEmpty()) {
         target.port = QString::fromStdString(link.portName());
     }
-    const LinkTurn turn = link.waitTurn();
     if (!CmdKR11::InMitMode(link)) {
         target.session->messages.error(QStringLiteral("Coloque a impressora em MIT!"),
                                        QStringLiteral("Erro"));

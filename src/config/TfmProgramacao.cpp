@@ -199,11 +199,12 @@ void TfmProgramacao::hideEvent(QHideEvent* event) {
 }
 
 void TfmProgramacao::closeEvent(QCloseEvent* event) {
-    // The close button is "Sair", which waits for the run to end.
-    event->ignore();
-    if (!active_) {
-        hide();
+    // Closing is "Sair", which waits for the run to end.
+    if (active_) {
+        event->ignore();
+        return;
     }
+    QWidget::closeEvent(event);
 }
 
 // --- choosing files

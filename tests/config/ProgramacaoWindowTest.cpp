@@ -222,6 +222,8 @@ TEST_F(ProgramacaoWindow, AWholeRunShowsProgressTheSummaryAndReadiesTheNextNumbe
     EXPECT_TRUE(control("btParar")->isVisible());
     EXPECT_FALSE(control("btProceder")->isEnabled());
     EXPECT_FALSE(control("btSair")->isEnabled());
+    window.close();  // as "Sair", refused while the run goes on
+    EXPECT_TRUE(window.isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.sending(); }, 120000));
 
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
