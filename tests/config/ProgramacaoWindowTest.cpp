@@ -6,6 +6,7 @@
 #include "link/PrinterState.h"
 #include "platform/SettingsStore.h"
 #include "session/Session.h"
+#include "sim/Answer.h"
 #include "sim/SimPort.h"
 #include "sim/SimPrinter.h"
 #include "sim/SimState.h"
@@ -25,10 +26,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 namespace toolkr::testing {
 namespace {
@@ -41,6 +45,38 @@ class CountingClockDisplay final : public ClockDisplay {
     void disableClockTick() override { --users; }
     QLabel* pcTime_ = nullptr;
     int users = 0;
+};
+
+// Holds the printer's answer to the first report name (FS 'C' 205, RG02) until released, so a
+// test acts while that command is in flight.
+class AnswerGate {
+  public:
+    explicit AnswerGate(sim::SimPrinter& printer) {
+        printer.registerHandler(0x1C, 'C', 205, [this](sim::SimState&, const sim::Request&) {
+            std::unique_lock lock(mutex_);
+            entered_ = true;
+            changed_.wait(lock, [this] { return released_; });
+            return sim::fsAnswer(205);
+        });
+    }
+    ~AnswerGate() { release(); }
+    bool entered() {
+        const std::lock_guard lock(mutex_);
+        return entered_;
+    }
+    void release() {
+        {
+            const std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool entered_ = false;
+    bool released_ = false;
 };
 
 class ProgramacaoWindow : public ::testing::Test {
@@ -88,7 +124,8 @@ class ProgramacaoWindow : public ::testing::Test {
         }));
     }
 
-    ManualClock clock{50};
+    // Waits run at half speed: an answer held by a test stays within the link's time-out.
+    ManualClock clock{2};
     sim::SimPrinter printer{ModelKR35H, clock};
     sim::SimPortOpener opener{printer, "COM1"};
     MemorySettingsStore settings;
@@ -256,27 +293,32 @@ TEST_F(ProgramacaoWindow, AWholeRunShowsProgressTheSummaryAndReadiesTheNextNumbe
     EXPECT_EQ(framesOf('M', 203), 1);  // the ECF number
 }
 
-// "Parar" while sending: the command in flight finishes, nothing more goes, no ECF number, no
-// increment, no copy; the summary says where it ended.
-TEST_F(ProgramacaoWindow, PararStopsBetweenCommandsAndTheSummarySaysWhere) {
+// "Parar" while a command is in flight: it finishes with its answer, nothing more goes, no
+// ECF number, no increment, no copy; the summary says where it ended.
+TEST_F(ProgramacaoWindow, PararStopsAfterTheCommandInFlight) {
     window.show();
     chooseFile(fixtureFile());
     control<QCheckBox>("cbIncremento")->setChecked(true);
     control<QCheckBox>("cbGeraArqConf")->setChecked(true);
-    auto* bar = control<QProgressBar>("ProgressBar");
-    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
-        if (value >= 30) {
-            control<QPushButton>("btParar")->click();
-        }
-    });
-    proceedAndWait();
+    AnswerGate gate(printer);
+    control<QPushButton>("btProceder")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.entered(); }, 120000));
+    control<QPushButton>("btParar")->click();
+    gate.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.sending(); }, 120000));
+
     const QString text = summary();
-    EXPECT_TRUE(text.contains("Resultado: interrompido")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Interrompido no passo ")) << text.toStdString();
-    ASSERT_FALSE(messages.notices().isEmpty());
-    EXPECT_TRUE(messages.notices().last().startsWith("Envio interrompido no passo "))
-        << messages.notices().last().toStdString();
+    // The fixture's other report and totalizer names are blank: the next command would have
+    // been the application name, at step 7.
+    EXPECT_TRUE(text.contains("Resultado: interrompido, passo 7 de 17")) << text.toStdString();
+    EXPECT_TRUE(text.contains("RG02: enviado")) << text.toStdString();  // its answer was read
+    EXPECT_TRUE(text.contains("Interrompido no passo 7 (Nome do aplicativo)"))
+        << text.toStdString();
+    EXPECT_EQ(messages.notices().last(),
+              "Envio interrompido no passo 7 de 17 (Nome do aplicativo).");
     EXPECT_FALSE(messages.notices().contains("Iniciação executada com sucesso!"));
+    EXPECT_EQ(framesOf('C', 205), 1);  // nothing after the command in flight
+    EXPECT_EQ(framesOf('C', 206), 0);
     EXPECT_EQ(framesOf('M', 203), 0);
     EXPECT_EQ(control<QLineEdit>("meNumECF")->text(), "001");
     EXPECT_TRUE(QDir(session.workFolder(WorkFolder::Configuration))
@@ -351,6 +393,24 @@ TEST_F(ProgramacaoWindow, WhatIsCheckedBeforeThePrinterIsTouched) {
     control<QPushButton>("btProceder")->click();
     EXPECT_EQ(messages.errors().last(), "Não existe impressora!");
     EXPECT_FALSE(window.sending());
+}
+
+// The window going away mid-run (the program closing): the worker ends after the exchange in
+// flight, nothing more is sent and the link's turn is free again.
+TEST_F(ProgramacaoWindow, ClosingTheProgramMidRunEndsTheWorkerAfterTheExchangeInFlight) {
+    auto* another = new TfmProgramacao(session, mainWindow, clockDisplay, ProgramacaoHooks{});
+    messages.choose(write("loja.c2k", fixtureFile()));
+    another->findChild<QPushButton*>("btOpenArqConf")->click();
+    AnswerGate gate(printer);
+    another->findChild<QPushButton*>("btProceder")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.entered(); }, 120000));
+    // Released while the window waits for its worker, as the printer answers meanwhile.
+    QTimer::singleShot(0, [&gate] { gate.release(); });
+    delete another;
+    EXPECT_EQ(framesOf('C', 205), 1);
+    EXPECT_EQ(framesOf('M', 203), 0);
+    EXPECT_FALSE(messages.notices().contains("Iniciação executada com sucesso!"));
+    EXPECT_TRUE(session.printer.link.tryTurn().has_value());
 }
 
 }  // namespace
