@@ -18,6 +18,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -63,6 +65,17 @@ std::string trimmedEnd(std::string text) {
 // The KR-2400 and the ORBE 3 take a bank table; the others have none.
 bool hasBankTable(int model) {
     return model == ModelKR2400 || model == ModelOrbe3;
+}
+
+// The printer's code and message on one summary line: "038 - Relatório gerencial já programado".
+QString refusalDetail(const std::uint8_t* response) {
+    QStringList parts =
+        errorMessageText(response, false)
+            .split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts);
+    if (!parts.isEmpty() && parts.front().startsWith(QLatin1String("ERRO: "))) {
+        parts.front().remove(0, 6);
+    }
+    return parts.join(QStringLiteral(" - ")).trimmed();
 }
 
 bool daylightSavingOn(const std::string& register108) {
@@ -178,8 +191,7 @@ bool SendRun::send(const QString& item, const std::function<bool()>& command, bo
         report_.end = SendEnd::Failed;
         return false;
     }
-    report_.items.push_back(
-        {item, ItemOutcome::Refused, errorMessageText(link_.response().data(), false).trimmed()});
+    report_.items.push_back({item, ItemOutcome::Refused, refusalDetail(link_.response().data())});
     tell();
     if (refusalStops) {
         report_.end = SendEnd::Failed;
@@ -309,8 +321,7 @@ bool SendRun::logo() {
     if (std::equal(answer.begin() + 3, answer.begin() + 6, "000")) {
         report_.items.push_back({item, ItemOutcome::Sent, {}});
     } else {
-        report_.items.push_back(
-            {item, ItemOutcome::Refused, errorMessageText(answer.data(), false).trimmed()});
+        report_.items.push_back({item, ItemOutcome::Refused, refusalDetail(answer.data())});
     }
     tell();
     step();

@@ -104,7 +104,8 @@ TEST_F(SideBySide, FourPortsEachWithItsOwnResult) {
             << row.port << line.toStdString() << "\n"
             << out.toStdString();
     }
-    EXPECT_TRUE(out.contains("COM3: RG02: recusado (")) << out.toStdString();
+    EXPECT_TRUE(out.contains("COM3: RG02: recusado (038 - Relatório gerencial já programado)\n"))
+        << out.toStdString();
     EXPECT_TRUE(out.contains("COM3: último enviado: FP07")) << out.toStdString();
     EXPECT_TRUE(messages.errors().contains("COM4: Coloque a impressora em MIT!"))
         << messages.errors().join('\n').toStdString();
