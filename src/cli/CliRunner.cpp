@@ -219,7 +219,9 @@ int runCli(const QStringList& arguments, CliEnvironment& environment) {
                        {},
                        {},
                        line->daylightSaving,
-                       line->model};
+                       line->model,
+                       line->ports,
+                       opener};
 
     // The link is opened once, by the first command that needs the printer; a batch
     // identifies the model then, as one of its later commands may need it.
