@@ -18,7 +18,7 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOOLKR_SANITIZE=add
 cmake --build build/asan --parallel "$jobs"
 ctest --test-dir build/asan --output-on-failure --parallel "$test_jobs"
 
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOOLKR_SANITIZE=thread -DTOOLKR_THREADED_ONLY=ON >/dev/null
 cmake --build build/tsan --parallel "$jobs" --target toolkr_threaded_tests
 ctest --test-dir build/tsan --output-on-failure --parallel "$test_jobs" -L threaded

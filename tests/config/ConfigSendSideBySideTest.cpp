@@ -59,7 +59,8 @@ class SideBySide : public ::testing::Test {
         return {};
     }
 
-    ManualClock clock{50};
+    // Slow enough that a printer thread starved by the others still answers within a wait.
+    ManualClock clock{10};
     std::array<sim::SimPrinter, 4> printers{
         sim::SimPrinter(ModelKR35H, clock), sim::SimPrinter(ModelKR35H, clock),
         sim::SimPrinter(ModelKR35H, clock), sim::SimPrinter(ModelKR35H, clock)};

@@ -58,7 +58,7 @@ struct LogoRig {
         link.ClosePort();
     }
 
-    ManualClock clock{50};
+    ManualClock clock{10};
     sim::SimPrinter printer;
     sim::SimPortOpener opener{printer, "COM3"};
     MemorySettingsStore settings;

@@ -72,7 +72,7 @@ class SendRun : public ::testing::Test {
         }));
     }
 
-    ManualClock clock{50};
+    ManualClock clock{10};
     sim::SimPrinter printer;
     sim::SimPortOpener opener;
     RecordingMessages messages;

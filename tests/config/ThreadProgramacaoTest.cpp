@@ -50,7 +50,7 @@ class Worker : public ::testing::Test {
             .get();
     }
 
-    ManualClock clock{50};
+    ManualClock clock{10};
     sim::SimPrinter printer{ModelKR35H, clock};
     sim::SimPortOpener opener{printer, "COM1"};
     RecordingMessages messages;

@@ -14,8 +14,9 @@ namespace {
 
 // The printer and the watch share one simulated time. A sleep of the test ends only after
 // the watch's own pauses and waits up to then, so after it the watch has done what those
-// seconds allow. The clock runs five times faster than real time: the printer still takes
-// real time to answer within the watch's short waits.
+// seconds allow. The clock runs faster than real time, but the printer still takes real time
+// to answer within the watch's short waits: over a pseudo-terminal, whose printer runs in a
+// thread of its own, twice as fast only, so a loaded machine does not read as a silent printer.
 class Monitor : public ::testing::TestWithParam<Wire> {
   protected:
     // Longer than a search with its status poll, and than a poll that gets no answer (2000 ms)
@@ -45,11 +46,16 @@ TEST_P(Monitor, PowerOffIsALossAndPowerOnDetectsAgain) {
 
     thread.start();
     settleUntil(LampGreen);
-    ASSERT_EQ(view.lamp(), LampGreen);
+    ASSERT_EQ(view.lamp(), LampGreen) << view.calls().join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(stale, 1);  // a new printer: the code tables are read again
     const int searches = static_cast<int>(view.calls().count(QStringLiteral("detecting")));
 
-    rig.printer.powerOff();
+    {
+        // Switched off between two polls: an answer still on its way would arrive late and be
+        // taken for the next poll's, which no printer that is off can give.
+        const LinkTurn between = rig.link.waitTurn();
+        rig.printer.powerOff();
+    }
     settleUntil(LampRed);
     ASSERT_EQ(view.lamp(), LampRed) << view.calls().join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(view.status(), QStringLiteral(" Núm. Série: ????????"));
@@ -60,7 +66,7 @@ TEST_P(Monitor, PowerOffIsALossAndPowerOnDetectsAgain) {
 
     rig.printer.powerOn();
     settleUntil(LampGreen);
-    ASSERT_EQ(view.lamp(), LampGreen);
+    ASSERT_EQ(view.lamp(), LampGreen) << view.calls().join(QLatin1Char(',')).toStdString();
     EXPECT_GE(view.calls().count(QStringLiteral("detecting")), searches + 1);
     EXPECT_EQ(rig.link.MacroState(), MacroRecording);  // restored once the printer is back
     EXPECT_NE(rig.link.printer().snapshot().serialNumber, "????????");
