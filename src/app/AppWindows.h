@@ -24,11 +24,11 @@ class TfmVisualizacao;
 class TfmAutenticacaoDigital;
 class TfmSensores;
 class TfmBarcode;
+class TfmCheques;
 
 // Buttons whose windows are not built yet: they stay without a handler (and do nothing) until
 // their window plugs in here. Every other opener button has its window.
-inline constexpr MainWindowButton kMainButtonsWithoutWindow[] = {MainWindowButton::Programacao,
-                                                                 MainWindowButton::Cheques};
+inline constexpr MainWindowButton kMainButtonsWithoutWindow[] = {MainWindowButton::Programacao};
 // Every fiscal window button has its window; the list stays for the wiring test.
 inline constexpr FiscalWindowButton kFiscalButtonsWithoutWindow[] = {FiscalWindowButton::Count};
 // Every reports window button has its window; the list stays for the wiring test.
@@ -58,6 +58,7 @@ class AppWindows {
     TfmAutenticacaoDigital& digitalAuthentication() { return *digitalAuthentication_; }
     TfmSensores& sensors() { return *sensors_; }
     TfmBarcode& barcode() { return *barcode_; }
+    TfmCheques& cheques() { return *cheques_; }
 
   private:
     std::unique_ptr<TfmVisualizacao> viewer_;
@@ -76,6 +77,7 @@ class AppWindows {
     std::unique_ptr<TfmLMF> fiscalMemory_;
     std::unique_ptr<TfmAutenticacaoDigital> digitalAuthentication_;
     std::unique_ptr<TfmSensores> sensors_;
+    std::unique_ptr<TfmCheques> cheques_;
     std::unique_ptr<TfmBarcode> barcode_;  // opened from the document windows: gone first
 };
 

@@ -154,12 +154,16 @@ ChequeOutcome PrintCheque(Link& link, const ChequeFrames& frames, const ChequeRu
 }
 
 ThreadCheque::~ThreadCheque() {
+    close();
+    wait();
+}
+
+void ThreadCheque::close() {
     {
         std::lock_guard lock(mutex_);
         closing_ = true;
     }
     cancel();
-    wait();
 }
 
 void ThreadCheque::start(LinkTurn turn, ChequeFrames frames,

@@ -73,6 +73,8 @@ class ThreadCheque {
                std::function<void(ChequeOutcome)> finished, ChequeTiming timing = {});
     // "Cancelar": ends the run while it waits for the check to be inserted.
     void cancel();
+    // The owner goes: the run ends at its next wait, whatever it waits for.
+    void close();
     bool running() const { return running_; }
     // Until the worker has ended.
     void wait();

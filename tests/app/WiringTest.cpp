@@ -10,6 +10,7 @@
 #include "fiscal/TfmBarcode.h"
 #include "fiscal/TfmCCD.h"
 #include "fiscal/TfmCancelamento.h"
+#include "fiscal/TfmCheques.h"
 #include "fiscal/TfmFechamento.h"
 #include "fiscal/TfmPagamento.h"
 #include "fiscal/TfmRG.h"
@@ -69,6 +70,7 @@ TEST_F(Wiring, EveryButtonOfEveryFormHasAHandlerOrIsDisabled) {
                                    static_cast<QWidget*>(&windows.digitalAuthentication()),
                                    static_cast<QWidget*>(&windows.sensors()),
                                    static_cast<QWidget*>(&windows.barcode()),
+                                   static_cast<QWidget*>(&windows.cheques()),
                                    &fiscal,
                                    static_cast<QWidget*>(&fiscal.openingWindow()),
                                    static_cast<QWidget*>(&fiscal.itemWindow()),
@@ -182,6 +184,26 @@ TEST_F(Wiring, TheBarcodeWindowHoldsTheReportAndCardReceiptWindows) {
     windows.barcode().hide();
     EXPECT_TRUE(report.isEnabled());
     EXPECT_TRUE(cardReceipt.isEnabled());
+}
+
+}  // namespace
+}  // namespace toolkr::testing
+
+namespace toolkr::testing {
+namespace {
+
+// "  Cheques   " opens "CHEQUES", which holds the main window while shown.
+TEST_F(Wiring, TheChequesButtonOpensTheChecksWindowOverTheMainWindow) {
+    window.show();
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("btCheques"));
+    ASSERT_NE(button, nullptr);
+    button->setEnabled(true);
+    button->click();
+    ASSERT_TRUE(windows.cheques().isVisible());
+    EXPECT_EQ(windows.cheques().windowTitle(), QStringLiteral("CHEQUES"));
+    EXPECT_FALSE(window.isEnabled());
+    windows.cheques().hide();
+    EXPECT_TRUE(window.isEnabled());
 }
 
 }  // namespace

@@ -1,0 +1,199 @@
+#include "FiscalWindowFixture.h"
+#include "fiscal/MaskedDigits.h"
+#include "fiscal/TfmCheques.h"
+#include "protocol/FrameCodec.h"
+#include "sim/CommandRegistry.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace toolkr::testing::cheques_window_test {
+namespace {
+
+// "CHEQUES" over a session whose link reaches a simulated ORBE 3 inside the process, on a
+// clock fifty times faster than real time. The document station is the test's: the check
+// goes in when the window asks to place it and leaves when it asks to remove it.
+class ChequesWindow : public ::testing::Test {
+  protected:
+    ChequesWindow() : opener(simulated, "COM1"), session(clock, messages, settings, opener) {
+        for (const char letter : {'b', 'c', 'd', 'f', 'a', 'v', 'V', 't'}) {
+            simulated.registerHandler(kEsc, letter, sim::CommandKey::kAnyCode,
+                                      [letter](sim::SimState&, const sim::Request&) {
+                                          return Bytes{6,   '0', '0',
+                                                       '0', '0', '0',
+                                                       '0', '0', static_cast<std::uint8_t>(letter)};
+                                      });
+        }
+        simulated.setStatusBit(5, 2, true);
+    }
+
+    void SetUp() override {
+        ASSERT_EQ(session.printer.link.OpenPort("COM1", 9600), 0);
+        session.printer.link.printer().setConnected(true);
+    }
+    template <typename Control = QWidget>
+    Control* control(const char* name) {
+        auto* found = cheques->findChild<Control*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QString message() { return control<QLabel>("lbMSG")->text(); }
+    // Frames other than status polls.
+    std::vector<Bytes> frames() const {
+        std::vector<Bytes> seen;
+        for (const Bytes& frame : simulated.receivedFrames()) {
+            if (frame != Bytes{kGs, 6}) {
+                seen.push_back(frame);
+            }
+        }
+        return seen;
+    }
+    // Runs the window's events while the clock goes on, moving the check as the window asks,
+    // until `done` holds (at most two minutes of the clock).
+    template <typename Done>
+    bool runUntil(Done done, bool removes = true) {
+        for (int i = 0; i < 2400 && !done(); ++i) {
+            clock.sleepMs(50);
+            QCoreApplication::processEvents();
+            if (message().startsWith(QStringLiteral("Posicione Cheque"))) {
+                simulated.setStatusBit(5, 2, false);
+                simulated.setStatusBit(5, 1, false);
+            } else if (removes && message() == QStringLiteral("Retire o Cheque")) {
+                simulated.setStatusBit(5, 2, true);
+                simulated.setStatusBit(5, 1, true);
+            }
+        }
+        return done();
+    }
+
+    ScaledClock clock{50};
+    RecordingMessages messages;
+    MemorySettingsStore settings;
+    sim::SimPrinter simulated{ModelOrbe3, clock};
+    sim::SimPortOpener opener;
+    Session session;
+    std::unique_ptr<TfmCheques> cheques = std::make_unique<TfmCheques>(session);
+};
+
+TEST_F(ChequesWindow, ShowsThePrintTabWithTodayAndTheInitialValues) {
+    control<QTabWidget>("pcCheques")->setCurrentIndex(0);
+    control<QDateEdit>("dtpData")->setDate(QDate(2001, 1, 1));
+    cheques->show();
+    EXPECT_EQ(control<QTabWidget>("pcCheques")->currentIndex(), 1);
+    EXPECT_EQ(control<QDateEdit>("dtpData")->date(), clock.now().date());
+    EXPECT_EQ(control<QLineEdit>("meNumBanco")->text(), QStringLiteral("001"));
+    EXPECT_EQ(control<QLineEdit>("meValor")->text(), QStringLiteral("0000000000,00"));
+    EXPECT_EQ(control<QLineEdit>("edCidade")->maxLength(), 25);
+    EXPECT_EQ(control<QLineEdit>("edFavorecido")->maxLength(), 65);
+    EXPECT_EQ(control<QLineEdit>("edTextoAutent")->maxLength(), 80);
+    EXPECT_FALSE(control("edTextoAutent")->isEnabled());
+    EXPECT_FALSE(control("memoMSG")->isEnabled());
+    EXPECT_EQ(control<QPushButton>("btImprimir")->text(), QStringLiteral("Imprimir  "));
+    EXPECT_EQ(control<QPushButton>("btSair")->text(), QStringLiteral(" Sair"));
+    EXPECT_EQ(control<QLineEdit>("edArqCheques")->text(), QStringLiteral("bancos.txt"));
+    EXPECT_TRUE(control("lbMSG")->isHidden());
+    control<QCheckBox>("cbTextoAutent")->setChecked(true);
+    control<QCheckBox>("cbTxtVerso")->setChecked(true);
+    EXPECT_TRUE(control("edTextoAutent")->isEnabled());
+    EXPECT_TRUE(control("memoMSG")->isEnabled());
+}
+
+// As soon as the memo has a sixth line with text, that line is emptied; 120 characters at most.
+TEST_F(ChequesWindow, TheBackMemoKeepsFiveLinesAndItsLimit) {
+    auto* memo = control<QPlainTextEdit>("memoMSG");
+    const struct {
+        QString typed;
+        QString kept;
+    } cases[] = {
+        {QStringLiteral("1\n2\n3\n4\n5"), QStringLiteral("1\n2\n3\n4\n5")},
+        {QStringLiteral("1\n2\n3\n4\n5\n"), QStringLiteral("1\n2\n3\n4\n5\n")},
+        {QStringLiteral("1\n2\n3\n4\n5\n6"), QStringLiteral("1\n2\n3\n4\n5\n")},
+        {QStringLiteral("1\n2\n3\n4\n5\n6\n7"), QStringLiteral("1\n2\n3\n4\n5\n")},
+        {QString(130, 'x'), QString(120, 'x')},
+    };
+    for (const auto& c : cases) {
+        memo->setPlainText(c.typed);
+        EXPECT_EQ(memo->toPlainText(), c.kept) << c.typed.toStdString();
+    }
+}
+
+TEST_F(ChequesWindow, WithoutAPrinterNothingIsSent) {
+    session.printer.link.printer().setConnected(false);
+    cheques->show();
+    for (const char* button : {"btProceder", "btImprimir"}) {
+        messages.clear();
+        control<QPushButton>(button)->click();
+        EXPECT_EQ(messages.errors(), QStringList{QStringLiteral("Não existe impressora!")})
+            << button;
+    }
+    EXPECT_TRUE(simulated.receivedFrames().empty());
+}
+
+// The amount typed, the settings in order, then the front; " Sair" reads "Cancelar" while it
+// runs and everything is given back at its end.
+TEST_F(ChequesWindow, PrintsAFrontAndRestoresTheButtons) {
+    cheques->show();
+    setFieldDigits(control<QLineEdit>("meValor"), QStringLiteral("123456"));
+    control<QLineEdit>("meNumBanco")->setText(QStringLiteral("237"));
+    control<QDateEdit>("dtpData")->setDate(QDate(2026, 3, 7));
+    control<QCheckBox>("cbTextoAutent")->setChecked(true);
+    control<QPushButton>("btImprimir")->click();
+    EXPECT_TRUE(cheques->printing());
+    EXPECT_EQ(control<QPushButton>("btSair")->text(), QStringLiteral("Cancelar"));
+    EXPECT_FALSE(control("btImprimir")->isEnabled());
+    EXPECT_FALSE(control("lbMSG")->isHidden());
+    ASSERT_TRUE(runUntil([this] { return !cheques->printing(); }));
+    EXPECT_EQ(frames(),
+              (std::vector<Bytes>{
+                  Bytes{kEsc, 'b', '2', '3', '7'},
+                  Bytes{kEsc, 'c', 'C', 'a', 'm', 'p', 'i', 'n', 'a', 's', 255},
+                  Bytes{kEsc, 'd', '0', '7', '0', '3', '2', '0', '2', '6'},
+                  Bytes{kEsc, 'f', 'M', 'a', 'r', 'i', 'a', ' ', 'S', 'o', 'u', 'z', 'a', 255},
+                  [] {
+                      Bytes front{kEsc, 'a'};
+                      for (const char c : std::string("TEXTO LIVRE 80 CARACTERES")) {
+                          front.push_back(static_cast<std::uint8_t>(c));
+                      }
+                      front.push_back(255);
+                      return front;
+                  }(),
+                  Bytes{kEsc, 'v', '0', '0', '0', '0', '0', '0', '1', '2', '3', '4', '5', '6'},
+              }));
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('|').toStdString();
+    EXPECT_TRUE(control("btImprimir")->isEnabled());
+    EXPECT_TRUE(control("lbMSG")->isHidden());
+    EXPECT_EQ(control<QPushButton>("btSair")->text(), QStringLiteral(" Sair"));
+}
+
+// Closing while waiting for the check acts as "Cancelar": nothing more is sent, and the window
+// hides once the worker has ended.
+TEST_F(ChequesWindow, ClosingWhileWaitingForTheCheckCancels) {
+    simulated.setStatusBit(5, 2, true);
+    cheques->show();
+    control<QPushButton>("btImprimir")->click();
+    // The station stays empty: no runUntil moves the check here.
+    for (int i = 0; i < 400 && message() != QStringLiteral("Posicione Cheque"); ++i) {
+        clock.sleepMs(50);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(message(), QStringLiteral("Posicione Cheque"));
+    EXPECT_FALSE(cheques->close());
+    EXPECT_TRUE(cheques->isVisible());
+    for (int i = 0; i < 400 && cheques->isVisible(); ++i) {
+        clock.sleepMs(50);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(cheques->isVisible());
+    EXPECT_FALSE(cheques->printing());
+    EXPECT_EQ(frames().size(), 4u) << "the settings only";
+}
+
+}  // namespace
+}  // namespace toolkr::testing::cheques_window_test
