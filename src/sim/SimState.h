@@ -94,6 +94,10 @@ class SimState {
     std::map<int, std::string>& promotionalBitmaps() { return promotionalBitmaps_; }
     const std::map<int, std::string>& promotionalBitmaps() const { return promotionalBitmaps_; }
 
+    // The bank table as last taken: bank number -> its record (BankTable.h).
+    std::map<int, std::string>& chequeBanks() { return chequeBanks_; }
+    const std::map<int, std::string>& chequeBanks() const { return chequeBanks_; }
+
     // Difference between the printer's clock and the PC's, in seconds.
     std::chrono::seconds clockOffset() const { return clockOffset_; }
     void setClockOffset(std::chrono::seconds offset) {
@@ -193,6 +197,7 @@ class SimState {
     bool clockInoperative_ = false;
     int emulationRefusal_ = 0;
     std::map<int, std::string> promotionalBitmaps_;
+    std::map<int, std::string> chequeBanks_;
     std::chrono::seconds clockOffset_{0};
     qint64 clockOffsetRestMs_ = 0;
     std::string clockText_;

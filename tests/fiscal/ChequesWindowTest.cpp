@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 namespace toolkr::testing::cheques_window_test {
 namespace {
@@ -122,6 +123,52 @@ TEST_F(ChequesWindow, TheBackMemoKeepsFiveLinesAndItsLimit) {
         memo->setPlainText(c.typed);
         EXPECT_EQ(memo->toPlainText(), c.kept) << c.typed.toStdString();
     }
+}
+
+// "Carregar" sends the file named in the c2k folder: the simulator's sample is taken with the
+// notice; a malformed table and a missing file show their errors and no notice.
+TEST_F(ChequesWindow, LoadsTheBankTable) {
+    QTemporaryDir work;
+    session.workDirectory = work.path();
+    ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("c2k")));
+    const QString folder = session.workFolder(WorkFolder::Configuration);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TOOLKR_BANK_TABLE_SAMPLE),
+                            QDir(folder).filePath(QStringLiteral("Bancos.txt"))));
+    QFile malformed(QDir(folder).filePath(QStringLiteral("ruim.txt")));
+    ASSERT_TRUE(malformed.open(QIODevice::WriteOnly));
+    malformed.write(
+        "\x1b"
+        "BT001"
+        "0010106003012040010600808030080480805208064xx");
+    malformed.close();
+    const struct {
+        const char* file;
+        QStringList notices;
+        QStringList errors;
+    } cases[] = {
+        {"bancos.txt", {QStringLiteral("Tabela de cheques carregada!")}, {}},
+        {"ruim.txt",
+         {},
+         {QStringLiteral("Erro ao carregar tabela de bancos!\r\nCódigo de Erro (Modo 2): 01")}},
+        {"nenhum.txt", {}, {QStringLiteral("Arquivo de Cheques Inexistente")}},
+    };
+    cheques->show();
+    for (const auto& c : cases) {
+        messages.clear();
+        control<QLineEdit>("edArqCheques")->setText(QString::fromLatin1(c.file));
+        control<QPushButton>("btProceder")->click();
+        for (int i = 0; i < 400 && !control("btProceder")->isEnabled(); ++i) {
+            clock.sleepMs(50);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(control("btProceder")->isEnabled()) << c.file;
+        EXPECT_TRUE(control("btSair")->isEnabled()) << c.file;
+        EXPECT_EQ(messages.notices(), c.notices) << c.file;
+        EXPECT_EQ(messages.errors(), c.errors) << c.file;
+    }
+    std::size_t banks = 0;
+    simulated.update([&](sim::SimState& state) { banks = state.chequeBanks().size(); });
+    EXPECT_EQ(banks, 18u) << "the refused table left the sample's banks";
 }
 
 TEST_F(ChequesWindow, WithoutAPrinterNothingIsSent) {
