@@ -20,6 +20,7 @@ void installCommandFamilies(CommandRegistry& commands) {
     installNonFiscalCommands(commands);
     installCardReceiptCommands(commands);
     installTicketCommands(commands);
+    installStationCommands(commands);
     installMemoryReadoutCommands(commands);
 }
 

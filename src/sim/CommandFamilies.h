@@ -45,6 +45,8 @@ void installRecordingOptionCommands(CommandRegistry& commands);
 void installNonFiscalCommands(CommandRegistry& commands);
 void installCardReceiptCommands(CommandRegistry& commands);  // FS 'F' 212..218
 void installTicketCommands(CommandRegistry& commands);       // FS 'F' 237..239
+// ESC 'y', 'Y', '}' authentication in the document station
+void installStationCommands(CommandRegistry& commands);
 // FS 'M' 210 detail tape on paper, FS 'F' 233 fiscal memory reading ("022".."024" of
 // FS 'R' 201 come through the memory read of the reports window's family)
 void installMemoryReadoutCommands(CommandRegistry& commands);

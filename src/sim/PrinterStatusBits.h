@@ -35,6 +35,9 @@ inline constexpr PrinterStatusBit kStatusWarning{6, 2, {}};
 inline constexpr PrinterStatusBit kStatusPrinting{6, 1, {}};
 // The cash drawer's sensor, set while the drawer stands open.
 inline constexpr PrinterStatusBit kStatusDrawerOpen{5, 8, {}};
+// The document station's sensors (KR-2400, ORBE 3): both set while no document is in.
+inline constexpr PrinterStatusBit kStatusStationEmpty{5, 2, {}};
+inline constexpr PrinterStatusBit kStatusSlipEmpty{5, 1, {}};
 inline constexpr PrinterStatusBit kStatusDocumentOpen{7, 2, "Documento aberto"};
 inline constexpr PrinterStatusBit kStatusBlocked{9, 8, "ECF bloqueado"};
 inline constexpr PrinterStatusBit kStatusRtcAdjust{9, 2, "Aguardando ajuste RTC"};

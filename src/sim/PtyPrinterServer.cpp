@@ -107,7 +107,11 @@ bool PtyPrinterServer::readFrame(Bytes& frame) {
     int wait = -1;  // for the first byte: until something comes
     for (;;) {
         pollfd fds[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, wait);
+        // A held authentication is looked at every kHoldCheckMs: no frame then, empty.
+        const int ready = wait < 0 && printer_.holding()
+                              ? pollUntil(printer_.clock(), fds, 2,
+                                          printer_.clock().tickMs() + SimPrinter::kHoldCheckMs)
+                              : ::poll(fds, 2, wait);
         if (ready < 0 && errno == EINTR) {
             continue;
         }
@@ -177,27 +181,36 @@ void PtyPrinterServer::send(const Bytes& bytes) {
 void PtyPrinterServer::serve() {
     Bytes frame;
     while (readFrame(frame)) {
-        if (frame.empty()) {
-            continue;
-        }
         const int speed = lineSpeed();
-        const Reply reply = printer_.receive(frame, speed);
-        if (log_) {
-            log_({LineEvent::Received, frame, speed, reply.note, !reply.silent()});
-        }
-        for (const ReplyPiece& piece : reply.pieces) {
-            if (!pause(static_cast<int>(piece.delay.count()))) {
-                return;
-            }
-            if (!printer_.powered()) {
-                break;
-            }
-            send(piece.bytes);
+        Reply reply;
+        if (frame.empty()) {
+            reply = printer_.releaseHeld();  // a document came in: the held answer
+        } else {
+            reply = printer_.receive(frame, speed);
             if (log_) {
-                log_({LineEvent::Sent, piece.bytes, speed, {}});
+                log_({LineEvent::Received, frame, speed, reply.note, !reply.silent()});
             }
+        }
+        if (!deliver(reply, speed)) {
+            return;
         }
     }
+}
+
+bool PtyPrinterServer::deliver(const Reply& reply, int speed) {
+    for (const ReplyPiece& piece : reply.pieces) {
+        if (!pause(static_cast<int>(piece.delay.count()))) {
+            return false;
+        }
+        if (!printer_.powered()) {
+            break;
+        }
+        send(piece.bytes);
+        if (log_) {
+            log_({LineEvent::Sent, piece.bytes, speed, {}});
+        }
+    }
+    return true;
 }
 
 }  // namespace toolkr::sim

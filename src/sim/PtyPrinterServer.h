@@ -12,6 +12,7 @@
 namespace toolkr::sim {
 
 class SimPrinter;
+struct Reply;
 
 // What went over the line, for a traffic log.
 struct LineEvent {
@@ -65,6 +66,8 @@ class PtyPrinterServer {
     // Waits `ms` of the printer's clock; false when asked to stop meanwhile.
     bool pause(int ms);
     void send(const Bytes& bytes);
+    // Sends the reply's pieces after their delays; false when asked to stop meanwhile.
+    bool deliver(const Reply& reply, int speed);
 
     SimPrinter& printer_;
     LineLog log_;

@@ -59,6 +59,9 @@ QString controlHelp() {
         "  replug              reconecta o cabo (um novo pseudo-terminal no mesmo --link)\n"
         "  mit on|off          entra ou sai do modo de intervenção técnica\n"
         "  status N.B on|off   liga ou desliga o bit B do nibble N do status\n"
+        "  insert              põe um documento na estação de autenticação\n"
+        "  remove              tira o documento da estação de autenticação\n"
+        "  jam on|off          enrosca ou libera o documento na estação (erro 147)\n"
         "  count               quadros recebidos até agora, por comando\n"
         "  help                esta lista\n");
 }
@@ -94,6 +97,18 @@ ControlOutcome runControlLine(const QString& line, SimPrinter& printer, SimCable
         const bool ok =
             verb == QLatin1String("unplug") ? cable->unplug(problem) : cable->replug(problem);
         return ok ? done() : refused(problem);
+    }
+    if (verb == QLatin1String("insert") && words.size() == 1) {
+        printer.insertDocument();
+        return done();
+    }
+    if (verb == QLatin1String("remove") && words.size() == 1) {
+        printer.removeDocument();
+        return done();
+    }
+    if (verb == QLatin1String("jam") && words.size() == 2 && last) {
+        printer.setJammed(*last);
+        return done();
     }
     if (verb == QLatin1String("count") && words.size() == 1) {
         return done(countText(printer));

@@ -26,7 +26,8 @@ struct ControlOutcome {
 };
 
 // Runs one line of the control channel on a running printer: "power off|on", "unplug",
-// "replug", "mit on|off", "status N.B on|off", "count", "help". `cable` is null for a
+// "replug", "mit on|off", "status N.B on|off", "insert", "remove", "jam on|off", "count",
+// "help". `cable` is null for a
 // printer inside the program, which has none.
 ControlOutcome runControlLine(const QString& line, SimPrinter& printer, SimCable* cable);
 

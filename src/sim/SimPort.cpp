@@ -186,35 +186,61 @@ OpenResult SimPortOpener::open(const std::string& name, int speed, Clock& clock)
     return result;
 }
 
-// The printer's thread: one frame at a time, each answer's pieces after their delays.
+// The printer's thread: one frame at a time, each answer's pieces after their delays. While
+// an authentication waits for its document, it looks every kHoldCheckMs whether it can answer.
 void SimPortOpener::serve() {
     SimLine& line = *line_;
     std::unique_lock lock(line.mutex);
+    const auto woken = [&] { return line.stopping || !line.toPrinter.empty(); };
     for (;;) {
-        line.toPrinterArrived.wait(lock, [&] { return line.stopping || !line.toPrinter.empty(); });
+        if (printer_.holding()) {
+            line.clock.waitUntil(line.toPrinterArrived, lock,
+                                 line.clock.tickMs() + SimPrinter::kHoldCheckMs, woken);
+        } else {
+            line.toPrinterArrived.wait(lock, woken);
+        }
         if (line.stopping) {
             return;
+        }
+        if (line.toPrinter.empty()) {
+            lock.unlock();
+            const std::int64_t sendAt = line.clock.tickMs();
+            const Reply reply = printer_.releaseHeld();
+            lock.lock();
+            if (deliver(reply, line.session, sendAt, lock)) {
+                return;
+            }
+            continue;
         }
         const SimLine::Frame frame = std::move(line.toPrinter.front());
         line.toPrinter.pop_front();
         lock.unlock();
-        std::int64_t sendAt = line.clock.tickMs();
+        const std::int64_t sendAt = line.clock.tickMs();
         const Reply reply = printer_.receive(frame.bytes, frame.speed);
         lock.lock();
-        for (const ReplyPiece& piece : reply.pieces) {
-            sendAt += piece.delay.count();
-            if (line.clock.waitUntil(line.toPrinterArrived, lock, sendAt,
-                                     [&] { return line.stopping; })) {
-                return;
-            }
-            // A printer switched off halfway through an answer sends no more of it.
-            if (!line.sessionLive(frame.session) || !printer_.powered()) {
-                break;
-            }
-            line.toTool.push_back({sendAt, piece.bytes});
-            line.toToolArrived.notify_all();
+        if (deliver(reply, frame.session, sendAt, lock)) {
+            return;
         }
     }
+}
+
+bool SimPortOpener::deliver(const Reply& reply, std::uint64_t session, std::int64_t sendAt,
+                            std::unique_lock<std::mutex>& lock) {
+    SimLine& line = *line_;
+    for (const ReplyPiece& piece : reply.pieces) {
+        sendAt += piece.delay.count();
+        if (line.clock.waitUntil(line.toPrinterArrived, lock, sendAt,
+                                 [&] { return line.stopping; })) {
+            return true;
+        }
+        // A printer switched off halfway through an answer sends no more of it.
+        if (!line.sessionLive(session) || !printer_.powered()) {
+            break;
+        }
+        line.toTool.push_back({sendAt, piece.bytes});
+        line.toToolArrived.notify_all();
+    }
+    return false;
 }
 
 }  // namespace toolkr::sim

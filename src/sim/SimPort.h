@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -11,6 +12,7 @@ namespace toolkr::sim {
 
 class SimPrinter;
 struct SimLine;
+struct Reply;
 
 // The tool's end of the in-process line to a simulated printer. The speed it was opened at
 // is the line speed the printer sees; CTS is the printer's power.
@@ -52,6 +54,10 @@ class SimPortOpener final : public PortOpener {
 
   private:
     void serve();
+    // Sends the reply's pieces to `session` from `sendAt` on, with the line locked; true
+    // when the opener is stopping.
+    bool deliver(const Reply& reply, std::uint64_t session, std::int64_t sendAt,
+                 std::unique_lock<std::mutex>& lock);
 
     SimPrinter& printer_;
     std::string portName_;

@@ -2,6 +2,7 @@
 
 #include "protocol/FrameCodec.h"
 #include "sim/CommandFamilies.h"
+#include "sim/StationCommands.h"
 
 #include <algorithm>
 #include <optional>
@@ -75,6 +76,15 @@ Reply SimPrinter::receive(std::span<const std::uint8_t> frame, int lineSpeed) {
     } else if (silentFrames_ > 0) {
         --silentFrames_;
         reply.note = "silêncio";
+    } else if (frame.size() == 1 && frame[0] == kCancelByte) {
+        Bytes bytes = cancelAuthentication(state_);
+        std::string note = state_.takeNote();
+        if (hostile_) {
+            reply = hostile_->spoil(std::move(bytes));
+        } else {
+            reply = shape(std::move(bytes));
+            reply.note = std::move(note);
+        }
     } else if (const std::optional<Bytes> whole = upload_.take(frame, clock_.tickMs()); !whole) {
         reply.note = "parte de um envio de logotipo";
     } else {
@@ -95,6 +105,54 @@ Reply SimPrinter::receive(std::span<const std::uint8_t> frame, int lineSpeed) {
                 reply.note = std::move(note);
             }
         }
+    }
+    return reply;
+}
+
+void SimPrinter::insertDocument() {
+    std::lock_guard lock(mutex_);
+    state_.station().insert(clock_.tickMs());
+}
+
+void SimPrinter::removeDocument() {
+    std::lock_guard lock(mutex_);
+    state_.station().remove(clock_.tickMs());
+}
+
+bool SimPrinter::documentPresent() const {
+    std::lock_guard lock(mutex_);
+    return state_.station().present(clock_.tickMs());
+}
+
+void SimPrinter::setInsertAfter(std::optional<std::chrono::milliseconds> span) {
+    std::lock_guard lock(mutex_);
+    state_.station().setInsertAfter(span);
+}
+
+void SimPrinter::setRemoveAfter(std::optional<std::chrono::milliseconds> span) {
+    std::lock_guard lock(mutex_);
+    state_.station().setRemoveAfter(span);
+}
+
+void SimPrinter::setJammed(bool jammed) {
+    std::lock_guard lock(mutex_);
+    state_.station().setJammed(jammed);
+}
+
+bool SimPrinter::holding() const {
+    std::lock_guard lock(mutex_);
+    return state_.station().holding();
+}
+
+Reply SimPrinter::releaseHeld() {
+    std::lock_guard lock(mutex_);
+    Reply reply;
+    if (!state_.powered()) {
+        return reply;
+    }
+    if (Bytes bytes = releaseHeldAuthentication(state_); !bytes.empty()) {
+        reply = shape(std::move(bytes));
+        reply.note = state_.takeNote();
     }
     return reply;
 }

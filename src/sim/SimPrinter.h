@@ -105,6 +105,23 @@ class SimPrinter {
     // The printer's clock stops: fiscal operations fail with 140 and status shows "Erro RTC".
     void setClockInoperative(bool broken);
 
+    // The document station (KR-2400, ORBE 3), empty at start. An authentication sent while
+    // it is empty is held: the printer answers it once a document is in.
+    void insertDocument();
+    void removeDocument();
+    bool documentPresent() const;
+    // A document goes in by itself this long after an authentication began waiting; and a
+    // printed one goes out this long after its printing (none: only by hand).
+    void setInsertAfter(std::optional<std::chrono::milliseconds> span);
+    void setRemoveAfter(std::optional<std::chrono::milliseconds> span);
+    // A jammed mechanism fails authentications (147) until the tool cancels (CAN).
+    void setJammed(bool jammed);
+    // An authentication waits for its document. The wires call releaseHeld() every
+    // kHoldCheckMs of the printer's clock while this holds, and send what it gives.
+    bool holding() const;
+    Reply releaseHeld();
+    static constexpr int kHoldCheckMs = 20;
+
     // Every answer spoiled on purpose (HostileAnswers), repeatably for one seed; nothing:
     // honest answers again.
     void setHostile(std::optional<std::uint32_t> seed);

@@ -88,6 +88,10 @@ PrinterStatus SimState::status() const {
     if (drawerOpen()) {
         shown[nibbleIndex(kStatusDrawerOpen.nibble)] |= kStatusDrawerOpen.bit;
     }
+    if (hasDocumentStation(model_) && !station_.present(clock_->tickMs())) {
+        shown[nibbleIndex(kStatusStationEmpty.nibble)] |= kStatusStationEmpty.bit;
+        shown[nibbleIndex(kStatusSlipEmpty.nibble)] |= kStatusSlipEmpty.bit;
+    }
     return shown;
 }
 
@@ -98,6 +102,7 @@ bool SimState::speedNeedsPowerCycle() const {
 void SimState::powerOff() {
     powered_ = false;
     printingUntilMs_ = kNotPrinting;  // a cut print does not resume
+    station_.cancel();                // nor does an authentication waiting for its document
 }
 
 void SimState::powerOn() {

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "sim/BarcodeText.h"
 #include "sim/CardReceipts.h"
+#include "sim/DocumentStation.h"
 #include "sim/FiscalDocument.h"
 #include "sim/MfdContents.h"
 #include "sim/PrinterStatusBits.h"
@@ -66,6 +67,15 @@ class SimState {
     const std::vector<PrintedBarcode>& printedBarcodes() const { return printedBarcodes_; }
     // What the last command did worth a line of the log; taken once.
     std::string takeNote() { return std::exchange(note_, {}); }
+    void setNote(std::string note) { note_ = std::move(note); }
+
+    // The printer's clock, in milliseconds: what timed parts of the state run on.
+    std::int64_t tickMs() const { return clock_->tickMs(); }
+
+    // The document station (KR-2400 and ORBE 3). Its sensors show in the status: nibble 5
+    // bits 2 and 1 are set while it is empty.
+    DocumentStation& station() { return station_; }
+    const DocumentStation& station() const { return station_; }
 
     // The line speed the printer listens and answers at, and one that waits for the next
     // power-on (0 when none).
@@ -212,6 +222,7 @@ class SimState {
     CardReceiptLedger cardReceipts_;
     std::string ticketOriginState_;
     MfdContents mfd_;
+    DocumentStation station_;
     std::vector<LaterPiece> laterPieces_;
 };
 

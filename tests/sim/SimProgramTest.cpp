@@ -138,6 +138,70 @@ TEST(SimProgram, ControlPipeDrivesTheRunningPrinter) {
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(pipe)));  // the pipe it made is gone
 }
 
+// The document station: an authentication waits for the document, which the control line
+// "insert" or --insert-after puts in; --jam fails it with 147 until a CAN.
+TEST(SimProgram, StationHoldsTheAuthenticationUntilADocumentIsIn) {
+    const std::string authentication = "\x1BYPAGO\n";
+    const auto send = [](Link& link, const std::string& bytes) {
+        link.SendFrame(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    };
+    const auto answer = [](Link& link, int count) {
+        return std::string(link.response().begin(), link.response().begin() + count);
+    };
+    struct Run {
+        Arguments options;
+        bool byHand;         // the control line puts the document in
+        std::string answer;  // the held authentication's
+    };
+    const Run runs[] = {
+        {{"--control", ""},
+         true,
+         "\x06"
+         "00000"},
+        {{"--insert-after", "50", "--jam"},
+         false,
+         "\x06"
+         "04700"},
+    };
+    for (const Run& run : runs) {
+        QTemporaryDir dir;
+        const std::string linkPath = dir.filePath(QStringLiteral("ttyKR")).toStdString();
+        const std::string pipe = dir.filePath(QStringLiteral("control")).toStdString();
+        Arguments arguments = {"--model", "ORBE 3", "--link", linkPath};
+        for (const std::string& option : run.options) {
+            arguments.push_back(option.empty() ? pipe : option);
+        }
+        SCOPED_TRACE(joined(arguments));
+        ChildProcess sim(kProgram, arguments);
+        ASSERT_EQ(sim.readLine(5000).value_or("").rfind("/dev/", 0), 0u) << sim.errors();
+        PortMap map;
+        map.setPath(5, linkPath);
+        DevicePortOpener opener(map);
+        RecordingMessages messages;
+        Link link(opener, systemClock(), messages);
+        ASSERT_EQ(link.OpenPort("COM5", 9600), 0) << link.lastOpenError();
+
+        send(link, authentication);
+        if (run.byHand) {
+            EXPECT_EQ(link.ReadResponse(WaitShort), 0);
+            control(pipe, "insert");
+            EXPECT_EQ(sim.readLine(3000), "ok");
+        }
+        EXPECT_EQ(answer(link, link.ReadResponse(WaitDefault)), run.answer);
+        send(link, "\x18");
+        EXPECT_EQ(answer(link, link.ReadResponse(WaitDefault)),
+                  "\x06"
+                  "00000");
+        send(link, authentication);  // the document is still in, the jam gone
+        EXPECT_EQ(answer(link, link.ReadResponse(WaitDefault)),
+                  "\x06"
+                  "00000");
+        link.ClosePort();
+        sim.signal(SIGTERM);
+        EXPECT_EQ(sim.wait(3000), 0);
+    }
+}
+
 TEST(SimProgram, RefusesToReplaceAFileThatIsNoLink) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("notes.txt"));
@@ -166,6 +230,8 @@ TEST(SimProgram, WrongUsageExitsWithTwo) {
         {"--model", "KR-11", "--error", "F235=000"},
         {"--model", "KR-11", "--status", "15.1"},
         {"--model", "KR-11", "--register", "82=010060"},
+        {"--model", "ORBE 3", "--insert-after", "soon"},
+        {"--model", "ORBE 3", "--remove-after", "-1"},
     };
     for (const auto& arguments : cases) {
         ChildProcess sim(kProgram, arguments);
@@ -178,8 +244,10 @@ TEST(SimProgram, HelpListsTheOptions) {
     ChildProcess sim(kProgram, {"--help"});
     EXPECT_EQ(sim.wait(5000), 0);
     for (const char* option :
-         {"--model", "--speed", "--link", "--firmware", "--mit", "--log", "--silent", "--slow",
-          "--split", "--error", "--register", "--status", "KR-11 USB", "ORBE 2"}) {
+         {"--model",    "--speed",  "--link",         "--firmware",     "--mit",
+          "--log",      "--silent", "--slow",         "--split",        "--error",
+          "--register", "--status", "--insert-after", "--remove-after", "--jam",
+          "insert",     "remove",   "KR-03",          "KR-11 USB",      "ORBE 2"}) {
         EXPECT_NE(sim.output().find(option), std::string::npos) << option;
     }
 }

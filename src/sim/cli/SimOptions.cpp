@@ -89,6 +89,15 @@ QString simUsage() {
                "  --print-time MS     duração da impressão da Leitura X; padrão 1500\n"
                "  --drawer-time MS    tempo em que a gaveta fica aberta após ESC \"p100\";\n"
                "                      padrão 2000\n"
+               "  --insert-after MS   estação de autenticação (KR-2400 e ORBE 3; vazia ao\n"
+               "                      iniciar): uma autenticação espera o documento; este põe\n"
+               "                      um documento MS milissegundos após o início da espera\n"
+               "                      (sem ele, só pelo controle: insert)\n"
+               "  --remove-after MS   tira o documento MS milissegundos após autenticá-lo\n"
+               "                      (sem ele, só pelo controle: remove)\n"
+               "  --jam               o documento enrosca: autenticações falham com 147 até\n"
+               "                      um CAN (byte 24), que também descarta uma autenticação\n"
+               "                      em espera e sempre recebe uma resposta\n"
                "  --error CMD=CODIGO  responde o erro CODIGO a todo comando CMD; CMD é o código\n"
                "                      do comando, com ou sem a letra (F235=072 ou 235=72);\n"
                "                      pode repetir\n"
@@ -125,6 +134,11 @@ QString simUsage() {
                "%2"
                "  -h, --help          mostra esta ajuda\n"
                "\n"
+               "Respostas da autenticação (ESC y, Y, }) conforme o registrador 138: modo\n"
+               "próprio, o formato FS; \"    KR-070\": byte 6, \"0\", código em dois dígitos,\n"
+               "\"00\" (sucesso \"00000\"); \"     KR-03\": falhas \":E\" e dois dígitos. Em\n"
+               "outros modelos, erro 174; a frontal (slip) onde não há, erro 173.\n"
+               "\n"
                "Sinais: SIGUSR1 desliga ou liga a impressora; SIGINT e SIGTERM encerram.\n"
                "Código de saída: 0 ao encerrar, 1 em falha, 2 em uso incorreto.\n")
         .arg(modelNames(), controlHelp()
@@ -147,6 +161,9 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
     const QCommandLineOption splitGap(QStringLiteral("split-gap"), {}, QStringLiteral("MS"));
     const QCommandLineOption printTime(QStringLiteral("print-time"), {}, QStringLiteral("MS"));
     const QCommandLineOption drawerTime(QStringLiteral("drawer-time"), {}, QStringLiteral("MS"));
+    const QCommandLineOption insertAfter(QStringLiteral("insert-after"), {}, QStringLiteral("MS"));
+    const QCommandLineOption removeAfter(QStringLiteral("remove-after"), {}, QStringLiteral("MS"));
+    const QCommandLineOption jam(QStringLiteral("jam"));
     const QCommandLineOption error(QStringLiteral("error"), {}, QStringLiteral("CMD=CODIGO"));
     const QCommandLineOption reg(QStringLiteral("register"), {}, QStringLiteral("NNN=TEXTO"));
     const QCommandLineOption status(QStringLiteral("status"), {}, QStringLiteral("N.B"));
@@ -170,12 +187,12 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
     const QCommandLineOption pace(QStringLiteral("pace"));
     const QCommandLineOption readoutGap(QStringLiteral("readout-gap"), {},
                                         QStringLiteral("BYTES:MS"));
-    parser.addOptions({model,   speed,        link,        firmware, mit,         log,
-                       silent,  slow,         split,       splitGap, printTime,   error,
-                       reg,     status,       hostile,     control,  clockOffset, clockText,
-                       noUser,  userPassword, mfdPassword, newMfd,   mfdSerial,   noMfdSerial,
-                       mfdDocs, splitMarker,  readoutGap,  pace,     logo,        drawerTime,
-                       help,    serial});
+    parser.addOptions({model,   speed,        link,        firmware,    mit,         log,
+                       silent,  slow,         split,       splitGap,    printTime,   error,
+                       reg,     status,       hostile,     control,     clockOffset, clockText,
+                       noUser,  userPassword, mfdPassword, newMfd,      mfdSerial,   noMfdSerial,
+                       mfdDocs, splitMarker,  readoutGap,  pace,        logo,        drawerTime,
+                       help,    serial,       insertAfter, removeAfter, jam});
 
     ParsedSimOptions parsed;
     SimOptions& o = parsed.options;
@@ -228,7 +245,8 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
     o.split = parser.isSet(split);
     for (const auto& [option, target] :
          {std::pair{&slow, &o.slowMs}, std::pair{&splitGap, &o.splitGapMs},
-          std::pair{&printTime, &o.printMs}, std::pair{&drawerTime, &o.drawerMs}}) {
+          std::pair{&printTime, &o.printMs}, std::pair{&drawerTime, &o.drawerMs},
+          std::pair{&insertAfter, &o.insertAfterMs}, std::pair{&removeAfter, &o.removeAfterMs}}) {
         if (parser.isSet(*option)) {
             *target = wholeNumber(parser.value(*option));
             if (*target < 0) {
@@ -246,6 +264,7 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
             return parsed;
         }
     }
+    o.jam = parser.isSet(jam);
     o.splitMarker = parser.isSet(splitMarker);
     o.pace = parser.isSet(pace);
     if (parser.isSet(readoutGap)) {
@@ -382,6 +401,14 @@ void applySimOptions(const SimOptions& options, SimPrinter& printer) {
     }
     printer.setPrintDuration(std::chrono::milliseconds(options.printMs));
     printer.setDrawerTime(std::chrono::milliseconds(options.drawerMs));
+    using std::chrono::milliseconds;
+    printer.setInsertAfter(options.insertAfterMs < 0
+                               ? std::nullopt
+                               : std::optional(milliseconds(options.insertAfterMs)));
+    printer.setRemoveAfter(options.removeAfterMs < 0
+                               ? std::nullopt
+                               : std::optional(milliseconds(options.removeAfterMs)));
+    printer.setJammed(options.jam);
     printer.setSilent(options.silent);
     printer.setAnswerDelay(std::chrono::milliseconds(options.slowMs));
     if (options.split) {

@@ -52,6 +52,9 @@ struct SimOptions {
     bool pace = false;
     int readoutGapBytes = 0;
     int readoutGapMs = 0;
+    int insertAfterMs = -1;  // --insert-after MS; -1: documents go in only by hand
+    int removeAfterMs = -1;  // --remove-after MS; -1: documents come out only by hand
+    bool jam = false;        // --jam: authentications fail with 147
 };
 
 struct ParsedSimOptions {
