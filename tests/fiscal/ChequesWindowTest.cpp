@@ -2,12 +2,12 @@
 #include "fiscal/MaskedDigits.h"
 #include "fiscal/TfmCheques.h"
 #include "protocol/FrameCodec.h"
-#include "sim/CommandRegistry.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,21 +18,17 @@
 namespace toolkr::testing::cheques_window_test {
 namespace {
 
-// "CHEQUES" over a session whose link reaches a simulated ORBE 3 inside the process, on a
-// clock fifty times faster than real time. The document station is the test's: the check
-// goes in when the window asks to place it and leaves when it asks to remove it.
+// "CHEQUES" over a session whose link reaches a simulated ORBE 3 inside the process, with the
+// sample bank table, on a clock fifty times faster than real time. The test plays the user:
+// the check goes in when the window asks to place it and leaves when it asks to remove it.
 class ChequesWindow : public ::testing::Test {
   protected:
     ChequesWindow() : opener(simulated, "COM1"), session(clock, messages, settings, opener) {
-        for (const char letter : {'b', 'c', 'd', 'f', 'a', 'v', 'V', 't'}) {
-            simulated.registerHandler(kEsc, letter, sim::CommandKey::kAnyCode,
-                                      [letter](sim::SimState&, const sim::Request&) {
-                                          return Bytes{6,   '0', '0',
-                                                       '0', '0', '0',
-                                                       '0', '0', static_cast<std::uint8_t>(letter)};
-                                      });
-        }
-        simulated.setStatusBit(5, 2, true);
+        QFile sample(QStringLiteral(TOOLKR_BANK_TABLE_SAMPLE));
+        EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
+        const QByteArray table = sample.readAll();
+        simulated.receive(Bytes(table.begin(), table.end()), 9600);
+        simulated.clearReceivedFrames();
     }
 
     void SetUp() override {
@@ -63,12 +59,12 @@ class ChequesWindow : public ::testing::Test {
         for (int i = 0; i < 2400 && !done(); ++i) {
             clock.sleepMs(50);
             QCoreApplication::processEvents();
-            if (message().startsWith(QStringLiteral("Posicione Cheque"))) {
-                simulated.setStatusBit(5, 2, false);
-                simulated.setStatusBit(5, 1, false);
-            } else if (removes && message() == QStringLiteral("Retire o Cheque")) {
-                simulated.setStatusBit(5, 2, true);
-                simulated.setStatusBit(5, 1, true);
+            if (message().startsWith(QStringLiteral("Posicione Cheque")) &&
+                !simulated.documentPresent()) {
+                simulated.insertDocument();
+            } else if (removes && message() == QStringLiteral("Retire o Cheque") &&
+                       simulated.documentPresent()) {
+                simulated.removeDocument();
             }
         }
         return done();
@@ -222,7 +218,6 @@ TEST_F(ChequesWindow, PrintsAFrontAndRestoresTheButtons) {
 // Closing while waiting for the check acts as "Cancelar": nothing more is sent, and the window
 // hides once the worker has ended.
 TEST_F(ChequesWindow, ClosingWhileWaitingForTheCheckCancels) {
-    simulated.setStatusBit(5, 2, true);
     cheques->show();
     control<QPushButton>("btImprimir")->click();
     // The station stays empty: no runUntil moves the check here.

@@ -1,8 +1,10 @@
-// The check worker against a simulated printer on a fast clock, one table of runs: the lbMSG
-// texts, the frames the printer received and how each run ended. The document station here
-// is the test's: it follows the worker's texts, putting the check in when asked to place it
-// and taking it out when asked to remove it, as a user would.
+// The check worker on a fast clock, two tables of runs asserting the lbMSG texts, the frames
+// the printer received and how each run ended: first against a printer whose station the test
+// plays (it follows the worker's texts, putting the check in when asked to place it and taking
+// it out when asked to remove it, as a user would, and can leave out any signal), then against
+// the simulated ORBE 3 with its own station, bank table and timers.
 
+#include "config/BankTable.h"
 #include "fiscal/ChequeCommands.h"
 #include "fiscal/ThreadCheque.h"
 #include "platform/Clock.h"
@@ -48,7 +50,8 @@ struct ChequeRun {
 
 class ChequeRig : public ::testing::Test {
   protected:
-    ChequeRig() : rig(Wire::InProcess, ModelOrbe3, clock) {
+    // A model without a station of its own: its status bits are the test's alone.
+    ChequeRig() : rig(Wire::InProcess, ModelKR35H, clock) {
         for (const char letter : {'b', 'c', 'd', 'f', 'a', 'v', 'V', 't'}) {
             rig.printer.registerHandler(
                 kEsc, letter, sim::CommandKey::kAnyCode,
@@ -280,6 +283,161 @@ TEST_P(ChequeRuns, TextsFramesAndEnd) {
 INSTANTIATE_TEST_SUITE_P(Runs, ChequeRuns, ::testing::ValuesIn(kRuns),
                          [](const ::testing::TestParamInfo<ChequeRun>& run) {
                              return "run" + std::to_string(run.index);
+                         });
+
+// The simulated ORBE 3 with the sample bank table: a check goes in 300 ms after a status
+// showed the station empty and leaves 500 ms after its print, unless the run says otherwise.
+struct SimRun {
+    const char* name;
+    QString bank = {};
+    std::optional<QString> back = {};
+    bool inserts = true;
+    bool removes = true;
+    bool jams = false;
+    bool cancelsOnPlace = false;
+    bool silentOnPlace = false;
+    ChequeOutcome outcome = ChequeOutcome::Printed;
+    QStringList texts = {};
+    std::vector<std::string> prints = {};
+    QString error = {};  // held by the one box shown, if any
+};
+
+class SimChequeRuns : public ::testing::TestWithParam<SimRun> {
+  protected:
+    SimChequeRuns() : rig(Wire::InProcess, ModelOrbe3, clock) {}
+
+    ScaledClock clock{50};
+    SimRig rig;
+    std::mutex mutex;
+    QStringList texts;
+    std::size_t silentFrom = 0;
+    ThreadCheque worker{rig.link};
+};
+
+TEST_P(SimChequeRuns, TextsFramesAndEnd) {
+    const SimRun& r = GetParam();
+    ASSERT_TRUE(rig.open());
+    rig.link.printer().setConnected(true);
+    ASSERT_EQ(UploadBankTable(rig.link, QStringLiteral(TOOLKR_BANK_TABLE_SAMPLE)).result,
+              BankTableResult::Accepted);
+    using std::chrono::milliseconds;
+    rig.printer.setInsertAfter(r.inserts ? std::optional(milliseconds(300)) : std::nullopt);
+    rig.printer.setRemoveAfter(r.removes ? std::optional(milliseconds(500)) : std::nullopt);
+    rig.printer.setJammed(r.jams);
+    rig.printer.clearReceivedFrames();
+
+    ChequeData data;
+    data.bank = r.bank;
+    data.city = QStringLiteral("Campinas");
+    data.date = QDate(2026, 3, 7);
+    data.payee = QStringLiteral("Maria Souza");
+    data.amountDigits = QStringLiteral("123456");
+    data.backText = r.back;
+    QString problem;
+    auto frames = chequeFrames(data, problem);
+    ASSERT_TRUE(frames) << problem.toStdString();
+    std::promise<ChequeOutcome> ended;
+    auto outcome = ended.get_future();
+    worker.start(
+        rig.link.waitTurn(), std::move(*frames),
+        [&](const QString& text) {
+            std::lock_guard lock(mutex);
+            texts << text;
+            if (text == kChequePlace && r.cancelsOnPlace) {
+                worker.cancel();
+            }
+            if (text == kChequePlace && r.silentOnPlace) {
+                rig.printer.setSilent(true);
+                silentFrom = rig.printer.receivedFrames().size();
+            }
+        },
+        [&](ChequeOutcome how) { ended.set_value(how); });
+    while (outcome.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+        std::lock_guard lock(mutex);
+        if (silentFrom > 0 && rig.printer.receivedFrames().size() >= silentFrom + 5) {
+            worker.cancel();  // a user giving up on a silent printer
+        }
+    }
+    worker.wait();
+    EXPECT_EQ(outcome.get(), r.outcome);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(texts, r.texts);
+    std::vector<std::string> prints;
+    const auto received = rig.printer.receivedFrames();
+    ASSERT_GE(received.size(), 4u);
+    for (std::size_t i = 4; i < received.size(); ++i) {
+        if (received[i] != Bytes{kGs, 6}) {
+            prints.emplace_back(received[i].begin(), received[i].end());
+        }
+    }
+    EXPECT_EQ(prints, r.prints);
+    const QStringList errors = rig.messages.errors();
+    if (r.error.isEmpty()) {
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+    } else {
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.front().contains(r.error)) << errors.front().toStdString();
+    }
+}
+
+const std::string kBackText =
+    "\x1b"
+    "tDepositar em conta\r\n\xff";
+
+const SimRun kSimRuns[] = {
+    {.name = "front only",
+     .bank = QStringLiteral("1"),
+     .outcome = ChequeOutcome::Printed,
+     .texts = {kPlace, kDetected, kPrinting, kRemove},
+     .prints = {kFront}},
+    {.name = "front and back, the back's exit on bit 8",
+     .bank = QStringLiteral("001"),
+     .back = QStringLiteral("Depositar em conta"),
+     .outcome = ChequeOutcome::Printed,
+     .texts = {kPlace, kDetected, kPrinting, kRemove, kChequePlaceBack, kDetected, kPrinting,
+               kRemove},
+     .prints = {kFront, kBackText}},
+    {.name = "an empty back memo ends after the front",
+     .bank = QStringLiteral("1"),
+     .back = QString(),
+     .outcome = ChequeOutcome::Printed,
+     .texts = {kPlace, kDetected, kPrinting, kRemove},
+     .prints = {kFront}},
+    {.name = "cancel while placing sends nothing more",
+     .bank = QStringLiteral("1"),
+     .inserts = false,
+     .cancelsOnPlace = true,
+     .outcome = ChequeOutcome::Cancelled,
+     .texts = {kPlace}},
+    {.name = "a silent printer while placing starts no print",
+     .bank = QStringLiteral("1"),
+     .silentOnPlace = true,
+     .outcome = ChequeOutcome::Cancelled,
+     .texts = {kPlace}},
+    {.name = "a jam leaves the front unanswered",
+     .bank = QStringLiteral("1"),
+     .jams = true,
+     .outcome = ChequeOutcome::Unanswered,
+     .texts = {kPlace, kDetected},
+     .prints = {kFront},
+     .error = QStringLiteral("Erro ao imprimir cheque")},
+    {.name = "not taken out: CAN",
+     .bank = QStringLiteral("1"),
+     .removes = false,
+     .outcome = ChequeOutcome::NotRemoved,
+     .texts = {kPlace, kDetected, kPrinting, kRemove, kChequeCancelling},
+     .prints = {kFront, "\x18"}},
+    {.name = "a bank the table lacks",
+     .bank = QStringLiteral("999"),
+     .outcome = ChequeOutcome::Refused,
+     .texts = {kPlace, kDetected},
+     .prints = {kFront},
+     .error = kUnknownBank},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, SimChequeRuns, ::testing::ValuesIn(kSimRuns),
+                         [](const ::testing::TestParamInfo<SimRun>& run) {
+                             return "sim" + std::to_string(run.index);
                          });
 
 }  // namespace
