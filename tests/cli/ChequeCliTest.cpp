@@ -10,6 +10,7 @@
 #include "sim/SimPrinter.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingMessages.h"
+#include "support/Samples.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,7 +22,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-const QString kSample = QStringLiteral(TOOLKR_BANK_TABLE_SAMPLE);
+const QString kSample = testing::bankTableSample();
 const QStringList kCheque = {"cheque", "print",    "1.234,56", "--bank",     "1",
                              "--city", "Campinas", "--payee",  "Maria Souza"};
 

@@ -2,6 +2,7 @@
 #include "fiscal/MaskedDigits.h"
 #include "fiscal/TfmCheques.h"
 #include "protocol/FrameCodec.h"
+#include "support/Samples.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,7 +25,7 @@ namespace {
 class ChequesWindow : public ::testing::Test {
   protected:
     ChequesWindow() : opener(simulated, "COM1"), session(clock, messages, settings, opener) {
-        QFile sample(QStringLiteral(TOOLKR_BANK_TABLE_SAMPLE));
+        QFile sample(testing::bankTableSample());
         EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
         const QByteArray table = sample.readAll();
         simulated.receive(Bytes(table.begin(), table.end()), 9600);
@@ -128,7 +129,7 @@ TEST_F(ChequesWindow, LoadsTheBankTable) {
     session.workDirectory = work.path();
     ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("c2k")));
     const QString folder = session.workFolder(WorkFolder::Configuration);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TOOLKR_BANK_TABLE_SAMPLE),
+    ASSERT_TRUE(QFile::copy(testing::bankTableSample(),
                             QDir(folder).filePath(QStringLiteral("Bancos.txt"))));
     QFile malformed(QDir(folder).filePath(QStringLiteral("ruim.txt")));
     ASSERT_TRUE(malformed.open(QIODevice::WriteOnly));

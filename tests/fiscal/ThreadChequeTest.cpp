@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "protocol/FrameCodec.h"
 #include "sim/CommandRegistry.h"
+#include "support/Samples.h"
 #include "support/SimRig.h"
 
 #include <gtest/gtest.h>
@@ -318,7 +319,7 @@ TEST_P(SimChequeRuns, TextsFramesAndEnd) {
     const SimRun& r = GetParam();
     ASSERT_TRUE(rig.open());
     rig.link.printer().setConnected(true);
-    ASSERT_EQ(UploadBankTable(rig.link, QStringLiteral(TOOLKR_BANK_TABLE_SAMPLE)).result,
+    ASSERT_EQ(UploadBankTable(rig.link, testing::bankTableSample()).result,
               BankTableResult::Accepted);
     using std::chrono::milliseconds;
     rig.printer.setInsertAfter(r.inserts ? std::optional(milliseconds(300)) : std::nullopt);

@@ -3,6 +3,7 @@
 
 #include "sim/BankTable.h"
 #include "sim/SimPrinter.h"
+#include "support/Samples.h"
 
 #include <QFile>
 
@@ -17,8 +18,8 @@ constexpr int kLine = 9600;
 constexpr int kOrbe3 = 7;  // a model with a document station
 
 Bytes sample() {
-    QFile file(QStringLiteral(TOOLKR_BANK_TABLE_SAMPLE));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << TOOLKR_BANK_TABLE_SAMPLE;
+    QFile file(testing::bankTableSample());
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << testing::bankTableSample().toStdString();
     const QByteArray bytes = file.readAll();
     return {bytes.begin(), bytes.end()};
 }

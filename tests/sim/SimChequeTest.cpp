@@ -5,6 +5,7 @@
 #include "sim/BankTable.h"
 #include "sim/SimPrinter.h"
 #include "support/ManualClock.h"
+#include "support/Samples.h"
 
 #include <QFile>
 
@@ -40,7 +41,7 @@ std::string code(const Reply& reply) {
 }
 
 void loadSample(SimPrinter& printer) {
-    QFile file(QStringLiteral(TOOLKR_BANK_TABLE_SAMPLE));
+    QFile file(testing::bankTableSample());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     ASSERT_EQ(printer.receive(Bytes(bytes.begin(), bytes.end()), kLine).joined(),
