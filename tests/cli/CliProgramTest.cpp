@@ -130,40 +130,33 @@ TEST(CliProgram, SensorsWatchReportsABitSetThroughTheControlLine) {
 // line carries them, the paper going in 300 ms after the station showed empty and out 500 ms
 // after each print. (The check never taken out is in ChequeCliTest, on a fast clock.)
 TEST(CliProgram, LoadsTheBankTableAndPrintsACheck) {
-    for (const bool removes : {true}) {
-        SCOPED_TRACE(removes);
-        QTemporaryDir dir;
-        const std::string link = dir.filePath(QStringLiteral("kr")).toStdString();
-        std::vector<std::string> options = {"--model",        "ORBE 3", "--link",       link,
-                                            "--insert-after", "300",    "--print-time", "100"};
-        if (removes) {
-            options.insert(options.end(), {"--remove-after", "500"});
-        }
-        ChildProcess simulator(TOOLKR_SIM_PROGRAM, options);
-        ASSERT_TRUE(simulator.readLine(10000).has_value()) << simulator.errors();
-        const std::vector<std::string> port = {"--port", link, "--speed", "9600"};
-        auto with = [&](std::vector<std::string> words) {
-            words.insert(words.begin(), port.begin(), port.end());
-            return words;
-        };
-        ChildProcess load(TOOLKR_CLI_PROGRAM,
-                          with({"bank-table", "load", bankTableSample().toStdString()}));
-        ASSERT_EQ(load.wait(60000), 0) << load.errors();
-        EXPECT_NE(load.errors().find("Aviso: Tabela de cheques carregada!"), std::string::npos);
-        ChildProcess cheque(
-            TOOLKR_CLI_PROGRAM,
-            with({"cheque", "print", "1.234,56", "--bank", "001", "--city", "Campinas", "--payee",
-                  "Maria Souza", "--back", "Depositar em conta"}));
-        EXPECT_EQ(cheque.wait(120000), removes ? 0 : 1) << cheque.errors();
-        const std::string& said = cheque.errors();
-        std::size_t removals = 0;
-        for (std::size_t at = said.find("Retire o Cheque"); at != std::string::npos;
-             at = said.find("Retire o Cheque", at + 1)) {
-            ++removals;
-        }
-        EXPECT_EQ(removals, removes ? 2u : 1u) << said;
-        EXPECT_EQ(said.find("Cancelando...") != std::string::npos, !removes) << said;
+    QTemporaryDir dir;
+    const std::string link = dir.filePath(QStringLiteral("kr")).toStdString();
+    ChildProcess simulator(TOOLKR_SIM_PROGRAM,
+                           {"--model", "ORBE 3", "--link", link, "--insert-after", "300",
+                            "--remove-after", "500", "--print-time", "100"});
+    ASSERT_TRUE(simulator.readLine(10000).has_value()) << simulator.errors();
+    const std::vector<std::string> port = {"--port", link, "--speed", "9600"};
+    auto with = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), port.begin(), port.end());
+        return words;
+    };
+    ChildProcess load(TOOLKR_CLI_PROGRAM,
+                      with({"bank-table", "load", bankTableSample().toStdString()}));
+    ASSERT_EQ(load.wait(60000), 0) << load.errors();
+    EXPECT_NE(load.errors().find("Aviso: Tabela de cheques carregada!"), std::string::npos);
+    ChildProcess cheque(TOOLKR_CLI_PROGRAM,
+                        with({"cheque", "print", "1.234,56", "--bank", "001", "--city", "Campinas",
+                              "--payee", "Maria Souza", "--back", "Depositar em conta"}));
+    EXPECT_EQ(cheque.wait(120000), 0) << cheque.errors();
+    const std::string& said = cheque.errors();
+    std::size_t removals = 0;
+    for (std::size_t at = said.find("Retire o Cheque"); at != std::string::npos;
+         at = said.find("Retire o Cheque", at + 1)) {
+        ++removals;
     }
+    EXPECT_EQ(removals, 2u) << said;
+    EXPECT_EQ(said.find("Cancelando..."), std::string::npos) << said;
 }
 
 // The same printer answering badly on purpose over a real terminal: each reading fails with
