@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <mutex>
 
@@ -56,8 +57,9 @@ class ChequeRig : public ::testing::Test {
         for (const char letter : {'b', 'c', 'd', 'f', 'a', 'v', 'V', 't'}) {
             rig.printer.registerHandler(
                 kEsc, letter, sim::CommandKey::kAnyCode,
+                // Runs under the printer's lock: it takes no lock of the test's. `behaviour`
+                // is set before the worker starts and only read meanwhile.
                 [this, letter](sim::SimState&, const sim::Request&) {
-                    std::lock_guard lock(mutex);
                     if (letter == 't') {
                         backPrinted = true;
                     }
@@ -156,7 +158,7 @@ class ChequeRig : public ::testing::Test {
     std::mutex mutex;
     Behaviour behaviour;
     QStringList texts;
-    bool backPrinted = false;
+    std::atomic<bool> backPrinted{false};
     std::size_t silentFrom = 0;
     std::int64_t cancellingAtMs = -1;
     std::int64_t endedAtMs = -1;
