@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 constexpr std::size_t kChunk = 64 * 1024;
 
 // A print stream of `size` bytes: text lines with expanded titles, double width, barcodes,
@@ -25,7 +27,7 @@ std::vector<std::uint8_t> printStream(std::size_t size) {
         "1 UN x 2,50\n\x1BW\x01TOTAL R$ 2,50\n\x1BW\x00\x80-----------------\n"
         "\x1B"
         "a0001234\n\x0F\x12\x18\x9D\x9E"
-        "BR  MD5: 0123456789ABCDEF\n";
+        "BR  MD5: 0123456789ABCDEF\n"s;  // a std::string literal: it holds zero bytes
     std::vector<std::uint8_t> stream;
     stream.reserve(size);
     while (stream.size() < size) {

@@ -1,11 +1,14 @@
 // The simulated printer takes any bursts from the line: it answers or stays silent, never
 // faults. Bursts are cut from the input by a length byte; an odd length byte closes an FS
-// burst with its right checksum, so that the fuzzer reaches the commands behind it.
+// burst with its right checksum, so that the fuzzer reaches the commands behind it, and its
+// bit 2 puts a document into the station of a printer holding an authentication, whose
+// answer then goes at once.
 
 #include "FuzzSupport.h"
 #include "protocol/FrameCodec.h"
 #include "sim/SimPrinter.h"
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -45,6 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         clock.sleepMs(500);
         (void)printer.receive(burst, printer.speed());
+        if ((lead & 2) != 0 && printer.holding()) {
+            printer.insertDocument();
+        }
+        const sim::Reply released = printer.releaseHeld();
+        if (printer.holding() && (!released.silent() || printer.documentPresent())) {
+            std::abort();  // an answer went and stayed held, or a document in left it held
+        }
     }
     return 0;
 }

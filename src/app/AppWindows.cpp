@@ -4,6 +4,7 @@
 #include "app/TfmVisualizacao.h"
 #include "config/ConfigFileActions.h"
 #include "config/TfmPrgLote.h"
+#include "config/TfmProgramacao.h"
 #include "fiscal/DocumentWindows.h"
 #include "fiscal/MacroControls.h"
 #include "fiscal/TfmAutenticacaoDigital.h"
@@ -20,6 +21,8 @@
 #include "service/TfmIntervencao.h"
 #include "session/Session.h"
 #include "ui/WindowOwner.h"
+
+#include <QEventLoop>
 
 namespace toolkr {
 
@@ -103,6 +106,34 @@ AppWindows::AppWindows(Session& session, TfmMain& main)
     taxpayer_ =
         std::make_unique<TfmGravaUSR>(session, main, [&main] { return main.daylightSaving(); });
     main.setWindowOpener(MainWindowButton::GravaUSR, [this] { bringUp(*taxpayer_); });
+
+    ProgramacaoHooks programacao;
+    programacao.daylightSaving = [&main] { return main.daylightSaving(); };
+    programacao.showStatusLine = [&main](const QString& text) { main.ShowStatusLine(text); };
+    programacao.recordTaxpayer = [this, &main] { return recordTaxpayerOver(*programacao_, main); };
+    programacao_ = std::make_unique<TfmProgramacao>(session, main, main, std::move(programacao));
+    main.setWindowOpener(MainWindowButton::Programacao, [this] { bringUp(*programacao_); });
+    main.setChequesListener([this](bool enabled) { programacao_->enableBankTable(enabled); });
+}
+
+bool AppWindows::recordTaxpayerOver(QWidget& window, QWidget& main) {
+    // The taxpayer window holds the window that asked for it while it is open, then goes back
+    // to holding the main window.
+    auto* owner = taxpayer_->findChild<WindowOwner*>(QString(), Qt::FindDirectChildrenOnly);
+    if (owner != nullptr) {
+        owner->setOwner(&window);
+    }
+    QEventLoop loop;
+    taxpayer_->setClosedHandler([&loop](bool) { loop.quit(); });
+    bringUp(*taxpayer_);
+    if (taxpayer_->isVisible()) {
+        loop.exec();
+    }
+    taxpayer_->setClosedHandler({});
+    if (owner != nullptr) {
+        owner->setOwner(&main);
+    }
+    return taxpayer_->recorded();
 }
 
 AppWindows::~AppWindows() = default;

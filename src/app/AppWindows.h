@@ -13,6 +13,7 @@ class DocumentWindows;
 class MacroControls;
 class Session;
 class TfmPrgLote;
+class TfmProgramacao;
 class TfmFiltrosMFD;
 class TfmFitaDetalhe;
 class TfmLMF;
@@ -26,9 +27,10 @@ class TfmSensores;
 class TfmBarcode;
 class TfmCheques;
 
-// Buttons whose windows are not built yet: they stay without a handler (and do nothing) until
-// their window plugs in here. Every other opener button has its window.
-inline constexpr MainWindowButton kMainButtonsWithoutWindow[] = {MainWindowButton::Programacao};
+// Buttons whose windows are not built yet stay without a handler (and do nothing) until their
+// window plugs in here. Every main window button has its window; the list stays for the wiring
+// test.
+inline constexpr MainWindowButton kMainButtonsWithoutWindow[] = {MainWindowButton::Count};
 // Every fiscal window button has its window; the list stays for the wiring test.
 inline constexpr FiscalWindowButton kFiscalButtonsWithoutWindow[] = {FiscalWindowButton::Count};
 // Every reports window button has its window; the list stays for the wiring test.
@@ -59,8 +61,12 @@ class AppWindows {
     TfmSensores& sensors() { return *sensors_; }
     TfmBarcode& barcode() { return *barcode_; }
     TfmCheques& cheques() { return *cheques_; }
+    TfmProgramacao& programacao() { return *programacao_; }
 
   private:
+    // The taxpayer window, modal over `window`, until it closes; true when it recorded one.
+    bool recordTaxpayerOver(QWidget& window, QWidget& main);
+
     std::unique_ptr<TfmVisualizacao> viewer_;
     std::unique_ptr<TfmStatus> status_;
     std::unique_ptr<TfmPrgLote> prgLote_;
@@ -79,6 +85,8 @@ class AppWindows {
     std::unique_ptr<TfmSensores> sensors_;
     std::unique_ptr<TfmCheques> cheques_;
     std::unique_ptr<TfmBarcode> barcode_;  // opened from the document windows: gone first
+    // Opens the taxpayer window mid-run: gone before it.
+    std::unique_ptr<TfmProgramacao> programacao_;
 };
 
 }  // namespace toolkr

@@ -249,7 +249,12 @@ void TfmMain::ShowOfflineModels() {
 }
 
 void TfmMain::EnableCheques(bool enabled) {
-    onWindowThread([this, enabled] { ui_->btCheques->setEnabled(enabled); });
+    onWindowThread([this, enabled] {
+        ui_->btCheques->setEnabled(enabled);
+        if (chequesListener_) {
+            chequesListener_(enabled);
+        }
+    });
 }
 
 void TfmMain::ShowStatusLine(const QString& text) {

@@ -77,6 +77,11 @@ class TfmMain final : public QWidget, public DetectionView, public ClockDisplay 
     void ShowModelName(const QString& name) override;
     void ShowOfflineModels() override;
     void EnableCheques(bool enabled) override;
+    // Hears the bank-table rule of detection (on the window thread) for the controls of other
+    // windows that follow it.
+    void setChequesListener(std::function<void(bool enabled)> listener) {
+        chequesListener_ = std::move(listener);
+    }
     void ShowStatusLine(const QString& text) override;
 
     // --- the one-second clock
@@ -126,6 +131,7 @@ class TfmMain final : public QWidget, public DetectionView, public ClockDisplay 
     std::vector<ClockLabels> clockLabels_;
     ButtonHandlers<MainWindowButton> openers_;
     QPointer<QWidget> attachedWindow_;
+    std::function<void(bool)> chequesListener_;
 };
 
 }  // namespace toolkr

@@ -14,6 +14,7 @@
 #include "session/Session.h"
 #include "session/SettingsRepair.h"
 #include "session/StartupOptions.h"
+#include "sim/DocumentStation.h"
 #include "sim/PrinterModels.h"
 #include "sim/SimPort.h"
 #include "sim/SimPrinter.h"
@@ -66,6 +67,7 @@ LinkPorts makePorts(const StartupOptions& options, const PortMap& map) {
         return ports;
     }
     ports.printer = std::make_unique<sim::SimPrinter>(model->number);
+    ports.printer->setInsertAfter(sim::kUnattendedInsertDelay);
     ports.opener = std::make_unique<sim::SimPortOpener>(*ports.printer, "COM1");
     return ports;
 }

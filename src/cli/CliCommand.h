@@ -12,6 +12,7 @@
 namespace toolkr {
 
 class PortMap;
+class PortOpener;
 class Session;
 
 // Exit codes of toolkr-cli.
@@ -38,6 +39,10 @@ struct CliContext {
     std::optional<bool> daylightSaving = {};
     // --model: the model worked with when no printer is asked (typed data); empty without.
     QString model = {};
+    // Every --port, in order, for the commands that work on several printers.
+    QStringList portList = {};
+    // Opens the ports, for the commands that open more than the one link of `session`.
+    PortOpener* opener = nullptr;
 };
 
 // Opens the printer as the options say: the given port and speed directly; with neither, the

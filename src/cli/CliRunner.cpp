@@ -14,6 +14,7 @@
 #include "platform/PosixSerialPort.h"
 #include "session/Session.h"
 #include "session/SettingsRepair.h"
+#include "sim/DocumentStation.h"
 #include "sim/PrinterModels.h"
 #include "sim/SimPort.h"
 #include "sim/SimPrinter.h"
@@ -156,6 +157,7 @@ int runCli(const QStringList& arguments, CliEnvironment& environment) {
         }
     }
     DevicePortOpener devices(map);
+    Clock& clock = environment.clock != nullptr ? *environment.clock : systemClock();
     std::unique_ptr<sim::SimPrinter> simulated;
     std::unique_ptr<sim::SimPortOpener> simulatedPort;
     if (!line->simulate.isEmpty()) {
@@ -164,7 +166,9 @@ int runCli(const QStringList& arguments, CliEnvironment& environment) {
             return usageError(
                 err, QStringLiteral("modelo desconhecido para --simulate: %1").arg(line->simulate));
         }
-        simulated = std::make_unique<sim::SimPrinter>(model->number);
+        // The printer runs on the tool's clock: one time for both ends of the line.
+        simulated = std::make_unique<sim::SimPrinter>(model->number, clock);
+        simulated->setInsertAfter(sim::kUnattendedInsertDelay);
         simulatedPort = std::make_unique<sim::SimPortOpener>(*simulated, "COM1");
     }
     ConsoleMessages console(line->yes);
@@ -176,7 +180,6 @@ int runCli(const QStringList& arguments, CliEnvironment& environment) {
     if (opener == nullptr) {
         opener = simulatedPort ? static_cast<PortOpener*>(simulatedPort.get()) : &devices;
     }
-    Clock& clock = environment.clock != nullptr ? *environment.clock : systemClock();
     Session session(clock, messages, environment.settings, *opener);
     if (!line->model.isEmpty()) {
         // The model to work with until a printer is identified (a conversion needs no printer).
@@ -216,7 +219,9 @@ int runCli(const QStringList& arguments, CliEnvironment& environment) {
                        {},
                        {},
                        line->daylightSaving,
-                       line->model};
+                       line->model,
+                       line->ports,
+                       opener};
 
     // The link is opened once, by the first command that needs the printer; a batch
     // identifies the model then, as one of its later commands may need it.

@@ -228,6 +228,10 @@ int config(CliContext& cli, const QStringList& args) {
     if (args[0] == QLatin1String("send")) {
         return sendConfigFromCli(cli, args.mid(1));
     }
+    if (cli.portList.size() > 1) {  // only `send` works on several printers
+        cli.err << "config " << args[0] << " trabalha com uma impressora: dê --port uma vez só\n";
+        return ExitUsage;
+    }
     if (args[0] == QLatin1String("diff")) {
         return diff(cli, args[1]);
     }
@@ -246,7 +250,8 @@ void addConfigCommands(CliCommands& commands) {
                         "envia a uma impressora em MIT (--yes confirma)"),
          false, false, config, check,
          QStringLiteral(
-             "toolkr-cli config send c2k/loja.c2k --ecf 001 --increment --yes --port COM1")});
+             "toolkr-cli config send c2k/loja.c2k --ecf 001 --increment --yes --port COM1"),
+         true});
 }
 
 }  // namespace toolkr

@@ -5,16 +5,28 @@
 
 #include "cli/CliStop.h"
 #include "config/ConfigRecord.h"
+#include "config/EcfNumbering.h"
 #include "config/SendConfiguration.h"
+#include "config/SendSummary.h"
 #include "link/CmdKR11.h"
 #include "link/LinkTurn.h"
 #include "platform/Clock.h"
+#include "platform/ForwardingMessages.h"
 #include "platform/Messages.h"
+#include "platform/PortMap.h"
 #include "platform/SettingsStore.h"
 #include "session/Session.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace toolkr {
 
@@ -34,34 +46,6 @@ bool threeDigits(const QString& text) {
            });
 }
 
-QString outcomeText(ItemOutcome outcome) {
-    switch (outcome) {
-        case ItemOutcome::Sent:
-            return QStringLiteral("enviado");
-        case ItemOutcome::Refused:
-            return QStringLiteral("recusado");
-        case ItemOutcome::Skipped:
-            return QStringLiteral("ignorado");
-        case ItemOutcome::NotSent:
-            break;
-    }
-    return QStringLiteral("não enviado");
-}
-
-QString endText(SendEnd end) {
-    switch (end) {
-        case SendEnd::Completed:
-            return QStringLiteral("ok");
-        case SendEnd::Stopped:
-            return QStringLiteral("interrompido");
-        case SendEnd::NotStarted:
-            return QStringLiteral("não enviado");
-        case SendEnd::Failed:
-            break;
-    }
-    return QStringLiteral("recusado");
-}
-
 bool daylightSavingInForce(const CliContext& cli) {
     if (cli.daylightSaving) {
         return *cli.daylightSaving;
@@ -69,32 +53,19 @@ bool daylightSavingInForce(const CliContext& cli) {
     return cli.session.settings.readInt(QStringLiteral("HorarioVerao")).value_or(0) != 0;
 }
 
-// The items that did not go in, one line each; a run of neighbours with the same result and
-// reason shares a line ("FP08 a FP20: ignorado (em branco)").
+// The items that did not go in, one line each, with the port.
 void printNotSent(CliContext& cli, const QString& port, const std::vector<SendItem>& items) {
-    std::size_t i = 0;
-    while (i < items.size()) {
-        const SendItem& first = items[i];
-        std::size_t end = i + 1;
-        if (first.outcome == ItemOutcome::Sent) {
-            i = end;
-            continue;
-        }
-        while (end < items.size() && items[end].outcome == first.outcome &&
-               items[end].detail == first.detail) {
-            ++end;
-        }
-        cli.out << port << ": " << first.item;
-        if (end - i > 1) {
-            cli.out << " a " << items[end - 1].item;
-        }
-        cli.out << ": " << outcomeText(first.outcome);
-        if (!first.detail.isEmpty()) {
-            cli.out << " (" << first.detail << ')';
-        }
-        cli.out << '\n';
-        i = end;
+    for (const QString& line : itemLines(items, false)) {
+        cli.out << port << ": " << line << '\n';
     }
+}
+
+// The last item the printer took, empty for none.
+QString lastSentItem(const std::vector<SendItem>& items) {
+    const auto last = std::find_if(items.rbegin(), items.rend(), [](const SendItem& item) {
+        return item.outcome == ItemOutcome::Sent;
+    });
+    return last == items.rend() ? QString() : last->item;
 }
 
 }  // namespace
@@ -134,10 +105,170 @@ bool checkConfigSend(const QStringList& words, QTextStream& err) {
     return true;
 }
 
+namespace {
+
+// Messages of one printer among several: each text names its port, and the lines of printers
+// running side by side do not mix.
+class PortMessages final : public ForwardingMessages {
+  public:
+    PortMessages(Messages& shown, QString port, std::mutex& mutex)
+        : ForwardingMessages(shown), port_(std::move(port)), mutex_(mutex) {}
+    void error(const QString& text, const QString& title) override {
+        const std::lock_guard lock(mutex_);
+        ForwardingMessages::error(port_ + QStringLiteral(": ") + text, title);
+    }
+    void notice(const QString& text, const QString& title) override {
+        const std::lock_guard lock(mutex_);
+        ForwardingMessages::notice(port_ + QStringLiteral(": ") + text, title);
+    }
+    bool ask(const QString& text, const QString& title) override {
+        const std::lock_guard lock(mutex_);
+        return ForwardingMessages::ask(port_ + QStringLiteral(": ") + text, title);
+    }
+
+  private:
+    QString port_;
+    std::mutex& mutex_;
+};
+
+// One printer of the run: its session (the command's own for a single printer, one of its
+// own for each of several), what it was given and what it did.
+struct Target {
+    QString port;
+    std::unique_ptr<PortMessages> messages;
+    std::unique_ptr<Session> ownSession;
+    Session* session = nullptr;
+    bool ready = false;  // connected, in MIT, with a taxpayer
+    SendOptions options;
+    SendReport report;
+    double seconds = 0;
+};
+
+// Opens and checks one printer before anything is sent to any: false after its message.
+bool prepareTarget(CliContext& cli, Target& target, bool several) {
+    // The command's context, but for the printer's own session and port.
+    CliContext own = {*target.session,
+                      cli.out,
+                      cli.err,
+                      cli.ports,
+                      target.port,
+                      cli.speed,
+                      cli.json,
+                      {},
+                      false,
+                      cli.search,
+                      false,
+                      {},
+                      {},
+                      cli.daylightSaving};
+    CliContext& context = several ? own : cli;
+    Link& link = target.session->printer.link;
+    const LinkTurn turn = link.waitTurn();
+    if (!ConnectPrinter(context, true)) {
+        return false;
+    }
+    if (target.port.isEmpty()) {
+        target.port = QString::fromStdString(link.portName());
+    }
+    if (!CmdKR11::InMitMode(link)) {
+        target.session->messages.error(QStringLiteral("Coloque a impressora em MIT!"),
+                                       QStringLiteral("Erro"));
+        return false;
+    }
+    if (!CmdKR11::UserProgrammed(link)) {
+        // Several printers: the port is already in front of every message.
+        const QString where = several ? QString() : target.port + QStringLiteral(": ");
+        target.session->messages.error(where + QStringLiteral("nenhum usuário gravado na "
+                                                              "impressora; grave o usuário e "
+                                                              "repita."),
+                                       QStringLiteral("Erro"));
+        return false;
+    }
+    return true;
+}
+
+// Two of the ports that name one device: the same name twice, or two names one path leads to.
+QString samePortTwice(const CliContext& cli, const QStringList& ports) {
+    QStringList devices;
+    for (const QString& port : ports) {
+        QString device = port;
+        if (cli.ports != nullptr) {
+            device = QString::fromStdString(cli.ports->devicePath(port.toStdString()));
+        }
+        const QString canonical = QFileInfo(device).canonicalFilePath();
+        if (!canonical.isEmpty()) {
+            device = canonical;
+        }
+        const qsizetype earlier = devices.indexOf(device);
+        if (earlier >= 0) {
+            return ports[earlier] == port ? port : ports[earlier] + QStringLiteral(" e ") + port;
+        }
+        devices << device;
+    }
+    return {};
+}
+
+void runTarget(const ConfigRecord& record, Target& target, const SendHooks& hooks) {
+    Session& session = *target.session;
+    const LinkTurn turn = session.printer.link.waitTurn();
+    const std::int64_t started = session.clock.tickMs();
+    target.report = SendConfiguration(session, record, target.options, hooks);
+    target.seconds = static_cast<double>(session.clock.tickMs() - started) / 1000.0;
+    if (!target.report.familyNotice.isEmpty()) {
+        session.messages.notice(target.report.familyNotice, QStringLiteral("Aviso"));
+    }
+}
+
+QJsonObject printTarget(CliContext& cli, const Target& target) {
+    const SendReport& report = target.report;
+    const PrinterInfo info = target.session->printer.link.printer().snapshot();
+    const QString model = QString::fromStdString(info.modelCode);
+    const QString stepText = QStringLiteral("%1/%2").arg(report.step).arg(kSendSteps);
+    cli.out << target.port << " | " << model << " | " << QString::fromStdString(info.serialNumber)
+            << " | " << report.ecfNumber << " | " << endText(report.end) << " | " << stepText
+            << " | " << report.count(ItemOutcome::Sent) << " | "
+            << report.count(ItemOutcome::Refused) << " | " << report.count(ItemOutcome::Skipped)
+            << " | " << QString::number(target.seconds, 'f', 1) << '\n';
+    QJsonArray items;
+    for (const SendItem& item : report.items) {
+        items.append(QJsonObject{{QStringLiteral("item"), item.item},
+                                 {QStringLiteral("result"), outcomeText(item.outcome)},
+                                 {QStringLiteral("detail"), item.detail}});
+    }
+    QJsonObject printer{{QStringLiteral("port"), target.port},
+                        {QStringLiteral("model"), model},
+                        {QStringLiteral("serial"), QString::fromStdString(info.serialNumber)},
+                        {QStringLiteral("ecf"), report.ecfNumber},
+                        {QStringLiteral("result"), endText(report.end)},
+                        {QStringLiteral("step"), report.step},
+                        {QStringLiteral("sent"), report.count(ItemOutcome::Sent)},
+                        {QStringLiteral("refused"), report.count(ItemOutcome::Refused)},
+                        {QStringLiteral("skipped"), report.count(ItemOutcome::Skipped)},
+                        {QStringLiteral("seconds"), target.seconds},
+                        {QStringLiteral("copy"), report.copyFile},
+                        {QStringLiteral("items"), items}};
+    if (report.end == SendEnd::Stopped || report.end == SendEnd::Failed) {
+        printer.insert(QStringLiteral("lastSent"), lastSentItem(report.items));
+    }
+    return printer;
+}
+
+void printItems(CliContext& cli, const Target& target) {
+    const SendReport& report = target.report;
+    printNotSent(cli, target.port, report.items);
+    if (report.end == SendEnd::Stopped || report.end == SendEnd::Failed) {
+        const QString lastSent = lastSentItem(report.items);
+        cli.out << target.port << ": último enviado: "
+                << (lastSent.isEmpty() ? QStringLiteral("nenhum") : lastSent) << '\n';
+    }
+}
+
+}  // namespace
+
 int sendConfigFromCli(CliContext& cli, const QStringList& words) {
     const ConfigSendArguments args = *parseConfigSend(words);
     Messages& messages = cli.session.messages;
-    // The file first: nothing is opened for a file that cannot be sent.
+    // The file first, parsed once: nothing is opened for a file that cannot be sent.
     QFile file(args.file);
     if (!file.open(QIODevice::ReadOnly)) {
         messages.error(QStringLiteral("Arquivo de Configuração Inexistente"),
@@ -149,28 +280,19 @@ int sendConfigFromCli(CliContext& cli, const QStringList& words) {
         messages.error(read.problem, QStringLiteral("Erro"));
         return ExitRefused;
     }
+    const bool several = cli.portList.size() > 1;
+    const QStringList ports = several ? cli.portList : QStringList{cli.port};
+    if (several) {
+        const QString twice = samePortTwice(cli, ports);
+        if (!twice.isEmpty()) {
+            cli.err << "config send: uma impressora por porta: " << twice << " repetida\n";
+            return ExitUsage;
+        }
+    }
     if (!messages.ask(QStringLiteral("A configuração de %1 impressora(s) será apagada e "
                                      "substituída. Continuar?")
-                          .arg(1),
+                          .arg(ports.size()),
                       QStringLiteral("Aviso"))) {
-        return ExitRefused;
-    }
-    if (!ConnectPrinter(cli, true)) {
-        return ExitRefused;
-    }
-    Link& link = cli.session.printer.link;
-    const LinkTurn turn = link.waitTurn();
-    const CliStopTarget stopTarget(link);
-    const QString port = cli.port.isEmpty() ? QString::fromStdString(link.portName()) : cli.port;
-
-    if (!CmdKR11::InMitMode(link)) {
-        messages.error(QStringLiteral("Coloque a impressora em MIT!"), QStringLiteral("Erro"));
-        return ExitRefused;
-    }
-    if (!CmdKR11::UserProgrammed(link)) {
-        messages.error(QStringLiteral("Erro: %1: nenhum usuário gravado na impressora; grave o "
-                                      "usuário e repita.")
-                           .arg(port));
         return ExitRefused;
     }
 
@@ -187,65 +309,110 @@ int sendConfigFromCli(CliContext& cli, const QStringList& words) {
     options.sendBankTable = !options.bankFile.isEmpty();
     options.copyFolder = args.values.value(QStringLiteral("--serial-copy"));
 
-    std::atomic<bool> stop{false};
-    int shownStep = 0;
-    SendHooks hooks;
-    hooks.stop = &stop;
-    hooks.progress = [&](int step, int, const QString&) {
-        if (cliStopRequested()) {
-            stop = true;
+    // Every printer is opened and checked before anything is sent to any of them.
+    std::mutex shown;
+    std::vector<Target> targets(static_cast<std::size_t>(ports.size()));
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        Target& target = targets[i];
+        target.port = ports[static_cast<qsizetype>(i)];
+        if (several) {
+            target.messages = std::make_unique<PortMessages>(messages, target.port, shown);
+            target.ownSession = std::make_unique<Session>(cli.session.clock, *target.messages,
+                                                          cli.session.settings, *cli.opener);
+            target.ownSession->options = cli.session.options;
+            target.ownSession->workDirectory = cli.session.workDirectory;
+            target.session = target.ownSession.get();
+        } else {
+            target.session = &cli.session;
         }
-        if (step != shownStep && step >= 1) {
-            shownStep = step;
-            cli.err << port << ": passo " << step << '/' << kSendSteps << ' ' << sendStepName(step)
-                    << '\n';
-            cli.err.flush();
+        target.ready = prepareTarget(cli, target, several);
+        if (!several && !target.ready) {
+            return ExitRefused;
         }
-    };
-    const std::int64_t started = cli.session.clock.tickMs();
-    const SendReport report = SendConfiguration(cli.session, *read.record, options, hooks);
-    const double seconds = static_cast<double>(cli.session.clock.tickMs() - started) / 1000.0;
-    if (!report.familyNotice.isEmpty()) {
-        messages.notice(report.familyNotice, QStringLiteral("Aviso"));
+    }
+    // ECF numbers in port order, the increment numbering the printers that take part; one copy
+    // per serial number.
+    QString ecf = options.ecfNumber;
+    QStringList serials;
+    for (Target& target : targets) {
+        if (!target.ready) {
+            continue;
+        }
+        target.options = options;
+        target.options.ecfNumber = ecf;
+        if (options.increment) {
+            ecf = nextEcfNumber(ecf);
+        }
+        const QString serial =
+            QString::fromStdString(target.session->printer.link.printer().snapshot().serialNumber);
+        if (!options.copyFolder.isEmpty() && serials.contains(serial)) {
+            target.session->messages.notice(
+                QStringLiteral("número de série %1 já visto em outra porta; a cópia não é "
+                               "gravada de novo.")
+                    .arg(serial.trimmed()),
+                QStringLiteral("Aviso"));
+            target.options.copyFolder.clear();
+        }
+        serials << serial;
     }
 
-    const PrinterInfo info = link.printer().snapshot();
-    const QString model = QString::fromStdString(info.modelCode);
-    const QString stepText = QStringLiteral("%1/%2").arg(report.step).arg(kSendSteps);
+    // Ctrl-C acts between commands (the progress hook), never inside an exchange: the command
+    // in flight keeps its answer, so what the summary calls sent went in. It stops every
+    // printer.
+    std::atomic<bool> stop{false};
+    const auto hooksFor = [&](Target& target) {
+        SendHooks hooks;
+        hooks.stop = &stop;
+        hooks.progress = [&cli, &stop, &shown, &target, shownStep = 0](int step, int,
+                                                                       const QString&) mutable {
+            if (cliStopRequested()) {
+                stop = true;
+            }
+            if (step != shownStep && step >= 1) {
+                shownStep = step;
+                const std::lock_guard lock(shown);
+                cli.err << target.port << ": passo " << step << '/' << kSendSteps << ' '
+                        << sendStepName(step) << '\n';
+                cli.err.flush();
+            }
+        };
+        return hooks;
+    };
+    if (several) {
+        // One worker per printer; each holds its own link's turn.
+        std::vector<std::thread> workers;
+        for (Target& target : targets) {
+            if (target.ready) {
+                workers.emplace_back(
+                    [&, hooks = hooksFor(target)] { runTarget(*read.record, target, hooks); });
+            }
+        }
+        for (std::thread& worker : workers) {
+            worker.join();
+        }
+    } else {
+        runTarget(*read.record, targets.front(), hooksFor(targets.front()));
+    }
+
     cli.out << "Porta | Modelo | Núm. Série | ECF | Resultado | Passo | Enviados | Recusados | "
-               "Ignorados | Tempo (s)\n"
-            << port << " | " << model << " | " << QString::fromStdString(info.serialNumber) << " | "
-            << report.ecfNumber << " | " << endText(report.end) << " | " << stepText << " | "
-            << report.count(ItemOutcome::Sent) << " | " << report.count(ItemOutcome::Refused)
-            << " | " << report.count(ItemOutcome::Skipped) << " | "
-            << QString::number(seconds, 'f', 1) << '\n';
-    printNotSent(cli, port, report.items);
-    QJsonArray items;
-    for (const SendItem& item : report.items) {
-        items.append(QJsonObject{{QStringLiteral("item"), item.item},
-                                 {QStringLiteral("result"), outcomeText(item.outcome)},
-                                 {QStringLiteral("detail"), item.detail}});
+               "Ignorados | Tempo (s)\n";
+    QJsonArray printers;
+    bool completed = true;
+    bool clean = true;
+    for (const Target& target : targets) {
+        printers.append(printTarget(cli, target));
+        completed = completed && target.report.end == SendEnd::Completed;
+        clean = clean && target.report.end == SendEnd::Completed &&
+                target.report.count(ItemOutcome::Refused) == 0;
     }
-    if (!report.nextEcfNumber.isEmpty()) {
-        cli.out << "Próximo ECF: " << report.nextEcfNumber << '\n';
+    for (const Target& target : targets) {
+        printItems(cli, target);
     }
-    QJsonObject printer{{QStringLiteral("port"), port},
-                        {QStringLiteral("model"), model},
-                        {QStringLiteral("serial"), QString::fromStdString(info.serialNumber)},
-                        {QStringLiteral("ecf"), report.ecfNumber},
-                        {QStringLiteral("result"), endText(report.end)},
-                        {QStringLiteral("step"), report.step},
-                        {QStringLiteral("sent"), report.count(ItemOutcome::Sent)},
-                        {QStringLiteral("refused"), report.count(ItemOutcome::Refused)},
-                        {QStringLiteral("skipped"), report.count(ItemOutcome::Skipped)},
-                        {QStringLiteral("seconds"), seconds},
-                        {QStringLiteral("copy"), report.copyFile},
-                        {QStringLiteral("items"), items}};
-    cli.data.insert(QStringLiteral("printers"), QJsonArray{printer});
-    if (!report.nextEcfNumber.isEmpty()) {
-        cli.data.insert(QStringLiteral("nextEcf"), report.nextEcfNumber);
+    cli.data.insert(QStringLiteral("printers"), printers);
+    if (options.increment && completed) {
+        cli.out << "Próximo ECF: " << ecf << '\n';
+        cli.data.insert(QStringLiteral("nextEcf"), ecf);
     }
-    const bool clean = report.end == SendEnd::Completed && report.count(ItemOutcome::Refused) == 0;
     return clean ? ExitOk : ExitRefused;
 }
 

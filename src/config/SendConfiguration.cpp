@@ -18,6 +18,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -65,6 +67,17 @@ bool hasBankTable(int model) {
     return model == ModelKR2400 || model == ModelOrbe3;
 }
 
+// The printer's code and message on one summary line: "038 - Relatório gerencial já programado".
+QString refusalDetail(const std::uint8_t* response) {
+    QStringList parts =
+        errorMessageText(response, false)
+            .split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts);
+    if (!parts.isEmpty() && parts.front().startsWith(QLatin1String("ERRO: "))) {
+        parts.front().remove(0, 6);
+    }
+    return parts.join(QStringLiteral(" - ")).trimmed();
+}
+
 bool daylightSavingOn(const std::string& register108) {
     return !register108.empty() && (static_cast<unsigned char>(register108[0]) & 1U) != 0;
 }
@@ -95,12 +108,23 @@ class SendRun {
     // Sends one item: false when the run ends here (stop, no answer, or a refusal that
     // stops). A refusal that does not stop is listed and the run goes on.
     bool send(const QString& item, const std::function<bool()>& command, bool refusalStops = true);
+    // No answer to an exchange outside send(): the item is listed as not sent, the
+    // communication error shown once, and the run ends.
+    bool silent(const QString& item) {
+        report_.item = item;
+        report_.items.push_back({item, ItemOutcome::NotSent, QStringLiteral("sem resposta")});
+        report_.end = SendEnd::Failed;
+        CheckResponse(messages_, 0, link_.response().data());
+        return false;
+    }
     void skip(const QString& item, const QString& why) {
         report_.items.push_back({item, ItemOutcome::Skipped, why});
     }
+    // The next step begins: its items are not known yet, so it shows by its name.
     void step() {
         report_.progress += kSendStepSize;
         report_.step = std::min(report_.step + 1, kSendSteps);
+        report_.item.clear();
         tell();
     }
     void enterStep(int number) {
@@ -167,8 +191,7 @@ bool SendRun::send(const QString& item, const std::function<bool()>& command, bo
         report_.end = SendEnd::Failed;
         return false;
     }
-    report_.items.push_back(
-        {item, ItemOutcome::Refused, errorMessageText(link_.response().data(), false).trimmed()});
+    report_.items.push_back({item, ItemOutcome::Refused, refusalDetail(link_.response().data())});
     tell();
     if (refusalStops) {
         report_.end = SendEnd::Failed;
@@ -232,8 +255,7 @@ bool SendRun::prepare() {
     }
     if (!CmdKR11::UserProgrammed(link_)) {
         if (noAnswer()) {
-            report_.end = SendEnd::Failed;
-            return false;
+            return silent(QStringLiteral("Usuário"));
         }
         if (!hooks_.recordTaxpayer || !hooks_.recordTaxpayer()) {
             report_.items.push_back({QStringLiteral("Usuário"), ItemOutcome::NotSent,
@@ -269,9 +291,39 @@ bool SendRun::logo() {
     const QString item = QStringLiteral("Logotipo");
     if (!options_.sendLogo) {
         skip(item, QStringLiteral("desmarcado"));
-    } else if (!send(item, [&] { return SendLogoStep(session_, options_.logoFile); })) {
+        step();
+        return true;
+    }
+    if (stopped()) {
         return false;
     }
+    // Each piece of the upload shows as it goes ("Logotipo, parte 12 de 44"); the whole
+    // upload goes before a stop can act.
+    const auto pieceSent = [this](std::size_t piece, std::size_t pieces) {
+        report_.item = QStringLiteral("Logotipo, parte %1 de %2").arg(piece).arg(pieces);
+        tell();
+    };
+    report_.item = item;
+    const bool uploaded = SendLogoStep(session_, options_.logoFile, pieceSent);
+    report_.item = item;
+    if (!uploaded) {  // the file failed its check (the message was shown): nothing went
+        report_.items.push_back({item, ItemOutcome::NotSent, QStringLiteral("arquivo recusado")});
+        report_.end = SendEnd::Failed;
+        return false;
+    }
+    if (noAnswer()) {
+        report_.items.push_back({item, ItemOutcome::NotSent, QStringLiteral("sem resposta")});
+        report_.end = SendEnd::Failed;
+        return false;
+    }
+    // A refused logo has been shown and does not stop the run; the summary tells it apart.
+    const auto& answer = link_.response();
+    if (std::equal(answer.begin() + 3, answer.begin() + 6, "000")) {
+        report_.items.push_back({item, ItemOutcome::Sent, {}});
+    } else {
+        report_.items.push_back({item, ItemOutcome::Refused, refusalDetail(answer.data())});
+    }
+    tell();
     step();
     return true;
 }
@@ -402,9 +454,18 @@ bool SendRun::options() {
 }
 
 bool SendRun::daylightSaving() {
-    const std::string register108 = CmdKR11::ReadRegister(link_, "108");
-    const bool on = daylightSavingOn(register108);
     const QString item = QStringLiteral("Horário de verão");
+    if (stopped()) {
+        return false;
+    }
+    // A silent printer's filler must not pass for the printer's daylight saving.
+    QString problem;
+    const std::optional<std::string> register108 =
+        CmdKR11::ReadRegisterChecked(link_, "108", problem);
+    if (!register108) {
+        return silent(item);
+    }
+    const bool on = daylightSavingOn(*register108);
     if (options_.programDaylightSaving != on) {
         const bool wanted = options_.programDaylightSaving;
         if (!send(
@@ -463,7 +524,13 @@ bool SendRun::ecfNumber() {
 
 bool SendRun::readBack() {
     const std::string version = CmdKR11::ReadRegister(link_, "083");
-    const std::string ecf = CmdKR11::ReadRegister(link_, "107").substr(0, 3);
+    QString problem;
+    const std::optional<std::string> register107 =
+        CmdKR11::ReadRegisterChecked(link_, "107", problem);
+    if (!register107) {
+        return silent(QStringLiteral("Versão e número do ECF"));
+    }
+    const std::string ecf = register107->substr(0, 3);
     const bool versionKnown =
         version.size() >= 6 && std::all_of(version.begin(), version.begin() + 6,
                                            [](char c) { return c >= '0' && c <= '9'; });

@@ -54,7 +54,7 @@ struct SendReport {
     SendEnd end = SendEnd::NotStarted;
     int step = 0;      // the step reached (1..17), 0 before the first
     int progress = 0;  // 0..170
-    QString item;      // the item of the last command
+    QString item;      // the item of the last command of this step, empty at its start
     std::vector<SendItem> items;
     QString ecfNumber;      // programmed, when step 16 succeeded
     QString nextEcfNumber;  // with the increment, after a completed run

@@ -4,6 +4,7 @@
 #include "platform/Messages.h"
 #include "reports/DetailTapeText.h"
 #include "reports/ReadoutFile.h"
+#include "reports/WriterStall.h"
 
 #include <charconv>
 #include <functional>
@@ -27,7 +28,9 @@ ReadoutEnd download(Link& link, const DownloadTarget& target, ReadoutControl con
     if (control.byteLimit == 0) {
         control.byteLimit = readoutByteLimit(CmdKR11::ReadRegister(link, "104"));
     }
-    const ReadoutEnd end = read(file, control);
+    const std::optional<WriterStall> stall = writerStallFromEnvironment();
+    StallingSink stalling(file, stall.value_or(WriterStall{1, 0}), link.clock());
+    const ReadoutEnd end = read(stall ? static_cast<ReadoutSink&>(stalling) : file, control);
     if (end != ReadoutEnd::Complete) {
         file.discard();
         return end;

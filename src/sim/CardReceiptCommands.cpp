@@ -38,7 +38,7 @@ bool linkedMethod(const SimState& state, std::int64_t method) {
 
 // Opens the printer's card receipt document with a new COO, answered.
 Bytes openWithCoo(SimState& state, const Request& request, int& coo) {
-    coo = state.nextCoo();
+    coo = state.issueDocument(kMfdKindCardReceipt);
     state.cardReceipts().lastLinkedCoo = coo;
     state.setOpenDocument(kCardReceipt);
     state.startPrinting();

@@ -11,6 +11,10 @@
 
 namespace toolkr::sim {
 
+// A simulated printer inside the tool (--simulate) has nobody to put a document in: one goes
+// in this long after an authentication begins waiting.
+inline constexpr std::chrono::milliseconds kUnattendedInsertDelay{1000};
+
 // Only these models have a station; elsewhere its commands are refused (174).
 bool hasDocumentStation(int model);
 // Whether the station takes front slips (ESC '}'): the ORBE 3, and the KR-2400 from firmware

@@ -91,7 +91,9 @@ Bytes openDocument(SimState& state, const Request& request, char kind) {
         return answer(request, error);
     }
     showKind(state);
-    return answer(request, kDocumentOk, digits(state.nextCoo(), 6));
+    const int coo = state.issueDocument(kind == FiscalDocument::kFiscal ? kMfdKindFiscalCoupon
+                                                                        : kMfdKindNonFiscalCoupon);
+    return answer(request, kDocumentOk, digits(coo, 6));
 }
 
 Bytes sellItem(SimState& state, const Request& request) {

@@ -7,12 +7,14 @@
 #include "sim/CommandRegistry.h"
 #include "sim/MemoryReadout.h"
 #include "sim/PrinterStatusBits.h"
+#include "sim/ReadoutAnswerStream.h"
 #include "sim/SimState.h"
 
 #include <QDate>
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -28,11 +30,8 @@ constexpr int kErrorRangeOutside = 21;
 constexpr int kErrorKind = 28;
 constexpr int kErrorRangeReversed = 58;
 
-// Several times the line's interval time-out at every speed: a burst of its own even when
-// the line's reader runs late.
-constexpr std::chrono::milliseconds kBurstGap{600};
+constexpr std::chrono::milliseconds kBurstGap = ReadoutAnswerStream::kBurstGap;
 
-constexpr std::uint8_t kMarker = 0xFF;
 constexpr std::uint8_t kCr = 0x0D;
 constexpr std::size_t kFiscalMemoryHeaderSize = 22;
 
@@ -68,36 +67,19 @@ Bytes readoutHeader(std::string_view command, std::uint8_t last) {
     return header;
 }
 
-// Queues `body` then the end marker as the readout options shape them: pauses after every
-// `gapBytes`, and the marker's two bytes in separate bursts when asked.
-void streamBody(SimState& state, std::chrono::milliseconds firstDelay, Bytes body,
-                bool markerAlone) {
-    const ReadoutShape& shape = state.mfd().shape();
-    const bool splitMarker = shape.splitMarker;
-    if (!splitMarker && !markerAlone) {
-        body.push_back(kMarker);
-        body.push_back(kCr);
-    }
-    std::chrono::milliseconds delay = firstDelay;
-    if (shape.gapBytes == 0) {
-        if (!body.empty()) {
-            state.answerLater(delay, std::move(body));
-            delay = std::chrono::milliseconds(0);
-        }
-    } else {
-        for (std::size_t at = 0; at < body.size(); at += shape.gapBytes) {
-            const std::size_t count = std::min(shape.gapBytes, body.size() - at);
-            state.answerLater(delay, Bytes(body.begin() + static_cast<std::ptrdiff_t>(at),
-                                           body.begin() + static_cast<std::ptrdiff_t>(at + count)));
-            delay = shape.gap;
-        }
-    }
-    if (splitMarker) {
-        state.answerLater(kBurstGap, {kMarker});
-        state.answerLater(kBurstGap, {kCr});
-    } else if (markerAlone) {
-        state.answerLater(kBurstGap, {kMarker, kCr});
-    }
+// Streams the rest of a readout's answer: the body `produce` makes, then the end marker,
+// shaped as the readout options say. The printer's MFD is copied as it stands, so documents
+// printed meanwhile do not change a readout under way.
+void streamReadout(SimState& state, ReadoutAnswerStream::Producer produce,
+                   std::chrono::milliseconds firstDelay, MarkerSending marker) {
+    auto record = std::make_shared<ReadoutRecord>();
+    state.setLastReadout(record);
+    state.streamLater(std::make_shared<ReadoutAnswerStream>(std::move(produce), state.mfd().shape(),
+                                                            firstDelay, marker, std::move(record)));
+}
+
+std::shared_ptr<const MfdContents> snapshot(const SimState& state) {
+    return std::make_shared<const MfdContents>(state.mfd());
 }
 
 void appendDocument(const MfdContents& mfd, long coo, Bytes& body) {
@@ -130,7 +112,7 @@ Bytes readByCoo(SimState& state, const Request& request, std::string_view params
     Bytes first = readoutHeader("022", 0xFE);
     appendDocument(mfd, *coo, first);
     // The COO's end follows as a burst of its own.
-    streamBody(state, std::chrono::milliseconds(0), {}, true);
+    streamReadout(state, producerOf({}), std::chrono::milliseconds(0), MarkerSending::Alone);
     return first;
 }
 
@@ -147,11 +129,8 @@ Bytes readRange(SimState& state, const Request& request, std::string_view params
     if (*first < mfd.firstCoo() || *last > mfd.lastCoo()) {
         return fsAnswer(request.code, kErrorRangeOutside);
     }
-    Bytes body;
-    for (long coo = *first; coo <= *last; ++coo) {
-        appendDocument(mfd, coo, body);
-    }
-    streamBody(state, kBurstGap, std::move(body), false);
+    streamReadout(state, documentProducer(snapshot(state), *first, *last, {}), kBurstGap,
+                  MarkerSending::WithBody);
     return readoutHeader("023", 0xFF);
 }
 
@@ -162,7 +141,7 @@ Bytes readFiltered(SimState& state, const Request& request, std::string_view par
     }
     const std::string_view filter = params.substr(14);
     const MfdContents& mfd = state.mfd();
-    std::vector<long> coos;
+    std::pair<long, long> coos;
     if (params[13] == '2') {
         const auto first = number(params.substr(0, 6));
         const auto last = number(params.substr(6, 6));
@@ -175,9 +154,7 @@ Bytes readFiltered(SimState& state, const Request& request, std::string_view par
         if (*first < mfd.firstCoo() || *last > mfd.lastCoo()) {
             return fsAnswer(request.code, kErrorRangeOutside);
         }
-        for (long coo = *first; coo <= *last; ++coo) {
-            coos.push_back(coo);
-        }
+        coos = {*first, *last};
     } else {
         const auto from = dayOf(params.substr(0, 6));
         const auto to = dayOf(params.substr(6, 6));
@@ -187,19 +164,14 @@ Bytes readFiltered(SimState& state, const Request& request, std::string_view par
         if (*from > *to) {
             return fsAnswer(request.code, kErrorRangeReversed);
         }
-        coos = mfd.coosOnDays(*from, *to);
-        if (coos.empty()) {
+        coos = mfd.cooRangeOnDays(*from, *to);
+        if (coos.first > coos.second) {
             return fsAnswer(request.code, kErrorRangeOutside);
         }
     }
-    Bytes body;
-    for (const long coo : coos) {
-        const int kind = mfd.document(coo).kind;
-        if (filter[static_cast<std::size_t>(kind - 1)] == '1') {
-            appendDocument(mfd, coo, body);
-        }
-    }
-    streamBody(state, kBurstGap, std::move(body), false);
+    streamReadout(state,
+                  documentProducer(snapshot(state), coos.first, coos.second, std::string(filter)),
+                  kBurstGap, MarkerSending::WithBody);
     return readoutHeader("024", 0xF8);
 }
 
@@ -278,7 +250,8 @@ Bytes readFiscalMemory(SimState& state, const Request& request) {
     answer.resize(kFiscalMemoryHeaderSize, '0');
     const Bytes text = state.mfd().fiscalMemoryText(range->first, last, simplified);
     answer.insert(answer.end(), text.begin(), text.end());
-    streamBody(state, std::chrono::milliseconds(0), std::move(answer), false);
+    streamReadout(state, producerOf(std::move(answer)), std::chrono::milliseconds(0),
+                  MarkerSending::WithBody);
     return {};
 }
 

@@ -145,15 +145,17 @@ std::uint64_t MfdContents::storedBytes() const {
     return bytes;
 }
 
-std::vector<long> MfdContents::coosOnDays(QDate from, QDate to) const {
-    std::vector<long> coos;
+std::pair<long, long> MfdContents::cooRangeOnDays(QDate from, QDate to) const {
+    long first = 0;
+    long last = -1;
     for (long coo = firstCoo(); coo <= lastCoo(); ++coo) {
         const QDate day = document(coo).day;
         if (day >= from && day <= to) {
-            coos.push_back(coo);
+            first = first == 0 ? coo : first;
+            last = coo;
         }
     }
-    return coos;
+    return {first == 0 ? 1 : first, first == 0 ? 0 : last};
 }
 
 MfdBytes MfdContents::fiscalMemoryText(int first, int last, bool simplified) const {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace toolkr::sim {
@@ -18,6 +19,13 @@ using MfdBytes = std::vector<std::uint8_t>;
 
 // The document kinds by their position in the readout filter (1 to 18; 9 is unused).
 inline constexpr int kMfdKindReduction = 1;
+inline constexpr int kMfdKindFiscalCoupon = 3;
+inline constexpr int kMfdKindTicketCoupon = 4;
+inline constexpr int kMfdKindCardReceipt = 7;
+inline constexpr int kMfdKindNonFiscalCoupon = 12;
+inline constexpr int kMfdKindWithdrawal = 14;
+inline constexpr int kMfdKindSupply = 15;
+inline constexpr int kMfdKindManagementReport = 17;
 inline constexpr int kMfdKindPositions = 18;
 inline constexpr int kMfdUnusedPosition = 9;
 
@@ -57,8 +65,9 @@ class MfdContents {
     MfdDocument document(long coo) const;
     // The document's print stream: LF lines with the printer's control sequences, no 0xFF.
     MfdBytes printStream(long coo) const;
-    // The COOs on days `from` to `to`, in order.
-    std::vector<long> coosOnDays(QDate from, QDate to) const;
+    // The first and last COO on days `from` to `to` (first > last: none). Documents follow
+    // their days, so those of a span of days are one run of COOs.
+    std::pair<long, long> cooRangeOnDays(QDate from, QDate to) const;
 
     ReadoutShape& shape() { return shape_; }
     const ReadoutShape& shape() const { return shape_; }

@@ -15,6 +15,9 @@ namespace {
 constexpr int kTotalizerNamesRegister = 127;
 constexpr std::size_t kNameWidth = 15;
 constexpr int kAmountDigits = 11;
+// The withdrawal ("Sangria") and supply ("Suprimento") commands.
+constexpr std::uint8_t kWithdrawal = 227;
+constexpr std::uint8_t kSupply = 236;
 // Totalizers 01 and 02 are the printer's own withdrawal and supply.
 constexpr int kFirstNamedTotalizer = 3;
 constexpr int kLastTotalizer = 20;
@@ -77,7 +80,7 @@ Bytes moveCash(SimState& state, const Request& request) {
     if (const int error = paperError(state)) {
         return fsAnswer(request.code, error);
     }
-    state.nextCoo();
+    state.issueDocument(request.code == kWithdrawal ? kMfdKindWithdrawal : kMfdKindSupply);
     state.startPrinting();
     return fsAnswer(request.code);
 }
@@ -86,8 +89,8 @@ Bytes moveCash(SimState& state, const Request& request) {
 
 void installNonFiscalCommands(CommandRegistry& commands) {
     commands.registerHandler(kFs, 'F', 220, registerAmount);
-    commands.registerHandler(kFs, 'F', 227, moveCash);
-    commands.registerHandler(kFs, 'F', 236, moveCash);
+    commands.registerHandler(kFs, 'F', kWithdrawal, moveCash);
+    commands.registerHandler(kFs, 'F', kSupply, moveCash);
 }
 
 }  // namespace toolkr::sim

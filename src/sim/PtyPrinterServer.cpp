@@ -22,8 +22,6 @@ namespace {
 
 // Bytes of one frame come in one write; a pause this long ends the frame.
 constexpr int kFrameQuietMs = 10;
-// An answer the tool does not take within this time is dropped instead of blocking.
-constexpr int kWriteTimeoutMs = 1000;
 
 void closeFd(int& fd) {
     if (fd >= 0) {
@@ -158,8 +156,10 @@ void PtyPrinterServer::send(const Bytes& bytes) {
             done += static_cast<std::size_t>(put);
         } else if (put < 0 && errno == EAGAIN) {
             pollfd out{master_, POLLOUT, 0};
-            if (::poll(&out, 1, kWriteTimeoutMs) <= 0) {
-                return;  // nobody reads the line: the rest is lost, as on a real cable
+            if (::poll(&out, 1, dropUnreadMs_) <= 0) {
+                // Nobody reads the line: the rest is lost, as on a real cable.
+                droppedBytes_ += bytes.size() - done;
+                return;
             }
         } else if (put < 0 && errno == EINTR) {
             continue;
@@ -198,19 +198,22 @@ void PtyPrinterServer::serve() {
 }
 
 bool PtyPrinterServer::deliver(const Reply& reply, int speed) {
-    for (const ReplyPiece& piece : reply.pieces) {
-        if (!pause(static_cast<int>(piece.delay.count()))) {
+    bool stopped = false;
+    forEachStretch(reply, [&](std::chrono::milliseconds delay, const Bytes& bytes) {
+        if (!pause(static_cast<int>(delay.count()))) {
+            stopped = true;
             return false;
         }
         if (!printer_.powered()) {
-            break;
+            return false;
         }
-        send(piece.bytes);
+        send(bytes);
         if (log_) {
-            log_({LineEvent::Sent, piece.bytes, speed, {}});
+            log_({LineEvent::Sent, bytes, speed, {}});
         }
-    }
-    return true;
+        return true;
+    });
+    return !stopped;
 }
 
 }  // namespace toolkr::sim

@@ -55,6 +55,11 @@ class PtyPrinterServer {
         return std::chrono::microseconds(pacedMicroseconds_.load());
     }
 
+    // Before start(): bytes the tool has not taken within `ms` are dropped, as a serial line
+    // without flow control loses what nobody reads (1000 ms unless told).
+    void setDropUnread(int ms) { dropUnreadMs_ = ms; }
+    std::uint64_t droppedBytes() const { return droppedBytes_; }
+
     const std::string& slavePath() const { return slavePath_; }
     // The speed the tool set on the line, in bit/s (0 when it is none the printer knows).
     int lineSpeed() const;
@@ -79,6 +84,8 @@ class PtyPrinterServer {
     std::thread thread_;
     std::atomic<bool> stopping_{false};
     bool pace_ = false;
+    int dropUnreadMs_ = 1000;
+    std::atomic<std::uint64_t> droppedBytes_{0};
     std::atomic<std::uint64_t> pacedBytes_{0};
     std::atomic<std::int64_t> pacedMicroseconds_{0};
 };

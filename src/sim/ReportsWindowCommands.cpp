@@ -33,8 +33,7 @@ constexpr int kReportNamesRegister = 128;
 constexpr std::size_t kReportNameWidth = 15;
 constexpr int kReportNames = 20;
 
-// Bytes the MFD keeps of documents without text of their own.
-constexpr std::size_t kReductionBytes = 2048;
+// Bytes the MFD keeps of a report's closing.
 constexpr std::size_t kDocumentEdgeBytes = 256;
 
 std::string digits(long long value, int width) {
@@ -52,19 +51,8 @@ std::optional<unsigned long long> number(std::string_view text, int base) {
     return value;
 }
 
-// Writes `bytes` more into the MFD: the high pointer (106) moves on and the free share (103,
-// in hundredths of a percent of the size in 104) falls.
 void recordInMfd(SimState& state, std::size_t bytes) {
-    const auto size = number(state.storedRegister(104), 16);
-    const auto used = number(state.storedRegister(106), 16);
-    if (!size || !used || *size == 0) {
-        return;
-    }
-    const unsigned long long nowUsed = std::min(*size, *used + bytes);
-    char pointer[16];
-    std::snprintf(pointer, sizeof pointer, "%08llX", nowUsed);
-    state.setRegister(106, pointer);
-    state.setRegister(103, digits(static_cast<long long>((*size - nowUsed) * 10000 / *size), 5));
+    state.storeInMfd(bytes);
 }
 
 int documentOpenError(const std::string& kind) {
@@ -114,8 +102,7 @@ Bytes zReduction(SimState& state, const Request& request) {
     state.setStatusBit(kStatusReducedToday, true);
     state.setStatusBit(kStatusReductionPending, false);
     state.setStatusBit(kStatusFiscalDay, false);
-    state.nextCoo();
-    recordInMfd(state, kReductionBytes);
+    state.issueDocument(kMfdKindReduction);
     state.startPrinting();
     return fsAnswer(request.code);
 }
@@ -141,8 +128,7 @@ Bytes openReport(SimState& state, const Request& request) {
         return fsAnswer(request.code, kErrorIndex);
     }
     state.setOpenDocument(kManagementReport);
-    const int coo = state.nextCoo();
-    recordInMfd(state, kDocumentEdgeBytes);
+    const int coo = state.issueDocument(kMfdKindManagementReport);
     state.startPrinting();
     return fsAnswer(request.code, 0, digits(coo, 6));
 }

@@ -32,6 +32,7 @@ struct SimLine {
     std::mutex mutex;
     std::condition_variable toToolArrived;
     std::condition_variable toPrinterArrived;
+    std::condition_variable toolTook;  // the tool read: room on the line again
 
     Clock& clock;
     SimPrinter* printer;  // null once the opener is gone: the device vanished
@@ -41,7 +42,14 @@ struct SimLine {
     bool open = false;
     bool interrupted = false;
     std::deque<Chunk> toTool;
+    std::size_t toToolBytes = 0;
     std::deque<Frame> toPrinter;
+
+    void clearToTool() {
+        toTool.clear();
+        toToolBytes = 0;
+        toolTook.notify_all();
+    }
 
     bool sessionLive(std::uint64_t id) const { return printer != nullptr && open && session == id; }
 };
@@ -61,7 +69,7 @@ SimPort::~SimPort() {
     std::lock_guard lock(line_->mutex);
     if (line_->session == session_) {
         line_->open = false;
-        line_->toTool.clear();
+        line_->clearToTool();
         line_->interrupted = false;
     }
 }
@@ -86,6 +94,8 @@ long SimPort::readPiece(std::uint8_t* buffer, std::size_t capacity, int interval
         const std::size_t taken = std::min(capacity - count, chunk.bytes.size());
         std::copy_n(chunk.bytes.begin(), taken, buffer + count);
         count += taken;
+        line.toToolBytes -= taken;
+        line.toolTook.notify_all();
         const std::int64_t lastSent = chunk.sentMs;
         if (taken == chunk.bytes.size()) {
             line.toTool.pop_front();
@@ -129,7 +139,7 @@ bool SimPort::purge() {
     if (!line_->sessionLive(session_)) {
         return false;
     }
-    line_->toTool.clear();
+    line_->clearToTool();
     return true;
 }
 
@@ -156,6 +166,7 @@ SimPortOpener::~SimPortOpener() {
         line_->printer = nullptr;  // ports still open now fail like a vanished device
         line_->toPrinterArrived.notify_all();
         line_->toToolArrived.notify_all();
+        line_->toolTook.notify_all();
     }
     thread_.join();
 }
@@ -180,13 +191,13 @@ OpenResult SimPortOpener::open(const std::string& name, int speed, Clock& clock)
     }
     line_->open = true;
     line_->interrupted = false;
-    line_->toTool.clear();
+    line_->clearToTool();
     const std::uint64_t session = ++line_->session;
     result.port = std::make_unique<SimPort>(line_, session, speed);
     return result;
 }
 
-// The printer's thread: one frame at a time, each answer's pieces after their delays. While
+// The printer's thread: one frame at a time, each answer's stretches after their delays. While
 // an authentication waits for its document, it looks every kHoldCheckMs whether it can answer.
 void SimPortOpener::serve() {
     SimLine& line = *line_;
@@ -224,23 +235,40 @@ void SimPortOpener::serve() {
     }
 }
 
+// A streamed answer is made outside the lock, a stretch at a time, and waits for room on the
+// line as the tool reads.
 bool SimPortOpener::deliver(const Reply& reply, std::uint64_t session, std::int64_t sendAt,
                             std::unique_lock<std::mutex>& lock) {
     SimLine& line = *line_;
-    for (const ReplyPiece& piece : reply.pieces) {
-        sendAt += piece.delay.count();
-        if (line.clock.waitUntil(line.toPrinterArrived, lock, sendAt,
-                                 [&] { return line.stopping; })) {
-            return true;
-        }
+    bool stopped = false;
+    lock.unlock();
+    forEachStretch(reply, [&](std::chrono::milliseconds delay, const Bytes& bytes) {
+        lock.lock();
+        sendAt += delay.count();
+        stopped = line.clock.waitUntil(line.toPrinterArrived, lock, sendAt,
+                                       [&] { return line.stopping; });
+        const bool full = line.toToolBytes >= SimPortOpener::kLineCapacity;
+        line.toolTook.wait(lock, [&] {
+            return line.stopping || !line.sessionLive(session) ||
+                   line.toToolBytes < SimPortOpener::kLineCapacity;
+        });
+        stopped = stopped || line.stopping;
         // A printer switched off halfway through an answer sends no more of it.
-        if (!line.sessionLive(session) || !printer_.powered()) {
-            break;
+        const bool sending = !stopped && line.sessionLive(session) && printer_.powered();
+        if (sending) {
+            // A wait for room takes line time: the stretch leaves when there is room.
+            if (full) {
+                sendAt = std::max(sendAt, line.clock.tickMs());
+            }
+            line.toTool.push_back({sendAt, bytes});
+            line.toToolBytes += bytes.size();
+            line.toToolArrived.notify_all();
         }
-        line.toTool.push_back({sendAt, piece.bytes});
-        line.toToolArrived.notify_all();
-    }
-    return false;
+        lock.unlock();
+        return sending;
+    });
+    lock.lock();
+    return stopped;
 }
 
 }  // namespace toolkr::sim

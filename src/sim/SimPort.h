@@ -49,6 +49,10 @@ class SimPortOpener final : public PortOpener {
 
     OpenResult open(const std::string& name, int speed, Clock& clock) override;
 
+    // The most the line holds for the tool: a streamed answer waits for the tool to read, as
+    // a serial line's own buffer does.
+    static constexpr std::size_t kLineCapacity = 64 * 1024;
+
     const std::string& portName() const { return portName_; }
     SimPrinter& printer() { return printer_; }
 

@@ -12,10 +12,26 @@ namespace toolkr::sim {
 
 Bytes Reply::joined() const {
     Bytes all;
-    for (const auto& piece : pieces) {
-        all.insert(all.end(), piece.bytes.begin(), piece.bytes.end());
-    }
+    forEachStretch(*this, [&all](std::chrono::milliseconds, const Bytes& bytes) {
+        all.insert(all.end(), bytes.begin(), bytes.end());
+        return true;
+    });
     return all;
+}
+
+void forEachStretch(const Reply& reply,
+                    const std::function<bool(std::chrono::milliseconds, const Bytes&)>& send) {
+    for (const ReplyPiece& piece : reply.pieces) {
+        if (!send(piece.delay, piece.bytes)) {
+            return;
+        }
+    }
+    AnswerStretch stretch;
+    while (reply.stream && reply.stream->next(stretch)) {
+        if (!send(stretch.delay, stretch.bytes)) {
+            return;
+        }
+    }
 }
 
 bool parseRequest(std::span<const std::uint8_t> frame, Request& request) {
@@ -93,12 +109,15 @@ Reply SimPrinter::receive(std::span<const std::uint8_t> frame, int lineSpeed) {
             reply.note = "ruído ignorado";
         } else if (hostile_) {
             reply = hostile_->spoil(answer(request));
+            state_.takeLaterPieces();  // the spoiled answer replaces the whole honest one
+            state_.takeLaterStream();
         } else {
             reply = shape(answer(request));
             for (SimState::LaterPiece& later : state_.takeLaterPieces()) {
                 reply.pieces.push_back({later.delay, std::move(later.bytes)});
             }
-            if (!reply.pieces.empty()) {
+            reply.stream = state_.takeLaterStream();
+            if (!reply.silent()) {
                 reply.note.clear();
             }
             if (std::string note = state_.takeNote(); !note.empty()) {
@@ -160,6 +179,14 @@ Reply SimPrinter::releaseHeld() {
 void SimPrinter::setHostile(std::optional<std::uint32_t> seed) {
     std::lock_guard lock(mutex_);
     hostile_ = seed ? std::make_unique<HostileAnswers>(*seed) : nullptr;
+}
+
+std::optional<ReadoutRecord::Summary> SimPrinter::lastReadout() const {
+    std::lock_guard lock(mutex_);
+    if (!state_.lastReadout()) {
+        return std::nullopt;
+    }
+    return state_.lastReadout()->summary();
 }
 
 std::map<std::string, int> SimPrinter::commandCounts() const {

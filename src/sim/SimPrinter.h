@@ -1,10 +1,12 @@
 #pragma once
 
 #include "sim/Answer.h"
+#include "sim/AnswerStream.h"
 #include "sim/CommandRegistry.h"
 #include "sim/HostileAnswers.h"
 #include "sim/PrinterModels.h"
 #include "sim/PrinterStatusBits.h"
+#include "sim/ReadoutAnswerStream.h"
 #include "sim/SimState.h"
 #include "sim/UploadAssembler.h"
 
@@ -32,11 +34,18 @@ struct ReplyPiece {
 // says why (switched off, wrong line speed, a silence fault, noise).
 struct Reply {
     std::vector<ReplyPiece> pieces;
+    std::shared_ptr<AnswerStream> stream;  // the rest, made as the line takes it
     std::string note;  // also what an answered command printed worth a line of the log
 
-    bool silent() const { return pieces.empty(); }
+    bool silent() const { return pieces.empty() && !stream; }
+    // Every byte of the answer; pulls its streams to their end.
     Bytes joined() const;
 };
+
+// Hands the reply's stretches in order to `send` (delay, bytes), a stream's as it makes them,
+// until `send` returns false. Runs on a wire's thread, outside the printer's lock.
+void forEachStretch(const Reply& reply,
+                    const std::function<bool(std::chrono::milliseconds, const Bytes&)>& send);
 
 // The simulated KORVEN printer: takes one received frame and decides the answer. It knows
 // nothing about ports or threads; SimPortOpener and PtyPrinterServer carry frames to it and
@@ -125,6 +134,10 @@ class SimPrinter {
     // Every answer spoiled on purpose (HostileAnswers), repeatably for one seed; nothing:
     // honest answers again.
     void setHostile(std::optional<std::uint32_t> seed);
+
+    // What the readout being sent now, or the last one, has sent after its header (nothing
+    // before the first readout).
+    std::optional<ReadoutRecord::Summary> lastReadout() const;
 
     // How many frames of each command arrived since the printer started, by the command's
     // name ("FS R 200", "ESC 190", "GS 6"; bytes that are no frame count as "ruído").

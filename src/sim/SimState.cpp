@@ -3,7 +3,10 @@
 #include "sim/DefaultRegisters.h"
 #include "sim/PrinterModels.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <optional>
 
 namespace toolkr::sim {
 
@@ -48,6 +51,38 @@ SimState::SimState(int modelNumber, Clock& clock)
         mfdRegistrationRecord(earlier, 1, 5, 2, 2021, 13, 45, 10, true),
         mfdRegistrationRecord(mfdSerial_, 1, 20, 7, 2023, 9, 30, 0),
     };
+}
+
+int SimState::issueDocument(int mfdKind) {
+    const int coo = nextCoo();
+    char text[48];
+    std::snprintf(text, sizeof text, "DOCUMENTO EMITIDO COO:%06d", coo);
+    mfd_.append(mfdKind, text);
+    storeInMfd(mfd_.printStream(mfd_.lastCoo()).size());
+    return coo;
+}
+
+void SimState::storeInMfd(std::uint64_t bytes) {
+    const auto hex = [this](int reg) {
+        const std::string& text = storedRegister(reg);
+        unsigned long long value = 0;
+        const auto [end, error] =
+            std::from_chars(text.data(), text.data() + text.size(), value, 16);
+        const bool whole =
+            !text.empty() && error == std::errc() && end == text.data() + text.size();
+        return whole ? std::optional<unsigned long long>(value) : std::nullopt;
+    };
+    const auto size = hex(104);
+    const auto used = hex(106);
+    if (!size || !used || *size == 0) {
+        return;
+    }
+    const unsigned long long nowUsed = std::min<unsigned long long>(*size, *used + bytes);
+    char text[24];
+    std::snprintf(text, sizeof text, "%08llX", nowUsed);
+    setRegister(106, text);
+    std::snprintf(text, sizeof text, "%05llu", (*size - nowUsed) * 10000 / *size);
+    setRegister(103, text);
 }
 
 void SimState::setOpenDocument(std::string kind) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "sim/AnswerStream.h"
 #include "sim/BarcodeText.h"
 #include "sim/CardReceipts.h"
 #include "sim/ChequeState.h"
@@ -13,11 +14,14 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace toolkr::sim {
+
+class ReadoutRecord;
 
 // Everything the simulated printer remembers. Command handlers read and change it on the
 // printer's thread while the printer is locked; nothing here locks by itself.
@@ -163,6 +167,13 @@ class SimState {
     // The COO of the last document printed; each new document takes the next.
     int lastCoo() const { return lastCoo_; }
     int nextCoo() { return ++lastCoo_; }
+    void setLastCoo(int coo) { lastCoo_ = coo; }
+    // A document printed now: it takes the next COO and goes into the MFD as a document of
+    // `mfdKind` (its readout filter position), whose bytes move registers 106 and 103.
+    int issueDocument(int mfdKind);
+    // `bytes` more written into the MFD: the high pointer (106) moves on and the free share
+    // (103, in hundredths of a percent of the size in 104) falls; nothing past the size.
+    void storeInMfd(std::uint64_t bytes);
 
     // The fiscal or non-fiscal coupon in progress: items, totals and payments.
     FiscalDocument& fiscalDocument() { return fiscalDocument_; }
@@ -189,6 +200,14 @@ class SimState {
         laterPieces_.push_back({delay, std::move(bytes)});
     }
     std::vector<LaterPiece> takeLaterPieces() { return std::exchange(laterPieces_, {}); }
+    // The rest of the answer, after the pieces, made as the line takes it (a readout of any
+    // size).
+    void streamLater(std::shared_ptr<AnswerStream> stream) { laterStream_ = std::move(stream); }
+    std::shared_ptr<AnswerStream> takeLaterStream() { return std::exchange(laterStream_, {}); }
+
+    // The record of the readout being sent now or last (null before the first).
+    const std::shared_ptr<ReadoutRecord>& lastReadout() const { return lastReadout_; }
+    void setLastReadout(std::shared_ptr<ReadoutRecord> record) { lastReadout_ = std::move(record); }
 
     std::chrono::milliseconds printDuration() const { return printDuration_; }
 
@@ -229,6 +248,8 @@ class SimState {
     MfdContents mfd_;
     DocumentStation station_;
     std::vector<LaterPiece> laterPieces_;
+    std::shared_ptr<AnswerStream> laterStream_;
+    std::shared_ptr<ReadoutRecord> lastReadout_;
 };
 
 // One MFD registration record of 32 bytes: the identification (20 characters), the user

@@ -101,7 +101,8 @@ Bytes openTicket(SimState& state, const Request& request) {
     }
     showKind(state);
     state.startPrinting();
-    return fsAnswer(request.code, kDocumentOk, digits(state.nextCoo(), 6));
+    return fsAnswer(request.code, kDocumentOk,
+                    digits(state.issueDocument(kMfdKindTicketCoupon), 6));
 }
 
 Bytes sellTicket(SimState& state, const Request& request) {

@@ -4,6 +4,7 @@
 #include "app/TfmStatus.h"
 #include "app/TfmVisualizacao.h"
 #include "config/TfmPrgLote.h"
+#include "config/TfmProgramacao.h"
 #include "fiscal/DocumentWindows.h"
 #include "fiscal/TfmAberturaCF_CNF.h"
 #include "fiscal/TfmAutenticacaoDigital.h"
@@ -22,6 +23,7 @@
 #include "service/TfmIntervencao.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -63,6 +65,7 @@ TEST_F(Wiring, EveryButtonOfEveryFormHasAHandlerOrIsDisabled) {
                                    &windows.viewer(),
                                    &windows.status(),
                                    &windows.prgLote(),
+                                   static_cast<QWidget*>(&windows.programacao()),
                                    &windows.reports(),
                                    &windows.intervention(),
                                    &windows.taxpayer(),
@@ -204,6 +207,24 @@ TEST_F(Wiring, TheChequesButtonOpensTheChecksWindowOverTheMainWindow) {
     EXPECT_FALSE(window.isEnabled());
     windows.cheques().hide();
     EXPECT_TRUE(window.isEnabled());
+}
+
+// Detection's bank-table rule reaches "Enviar Dados": the KR-2400 and the ORBE 3 enable and
+// check its bank controls, other models disable and uncheck them, as with "Cheques".
+TEST_F(Wiring, TheBankRuleOfDetectionReachesTheSendWindow) {
+    QWidget& programacao = windows.programacao();
+    for (const bool bankModel : {false, true, false}) {
+        window.EnableCheques(bankModel);
+        EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("btCheques"))->isEnabled(),
+                  bankModel);
+        for (const char* name : {"cbArqBancos", "edArqBancos", "btArqBancos"}) {
+            const QWidget* control = programacao.findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(control, nullptr) << name;
+            EXPECT_EQ(control->isEnabled(), bankModel) << name;
+        }
+        EXPECT_EQ(programacao.findChild<QCheckBox*>(QStringLiteral("cbArqBancos"))->isChecked(),
+                  bankModel);
+    }
 }
 
 }  // namespace

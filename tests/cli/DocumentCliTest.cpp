@@ -4,9 +4,9 @@
 #include "cli/CliRunner.h"
 #include "link/PrinterState.h"
 #include "platform/Clock.h"
+#include "platform/Cp1252.h"
 #include "platform/SettingsStore.h"
 #include "sim/BarcodeText.h"
-#include "sim/CommandRegistry.h"
 #include "sim/PrinterModels.h"
 #include "sim/SimPort.h"
 #include "sim/SimPrinter.h"
@@ -21,8 +21,10 @@ namespace {
 class DocumentCli : public ::testing::Test {
   protected:
     DocumentCli() {
-        printer.setSpeed(57600);
-        printer.setPrintDuration(std::chrono::milliseconds(0));
+        for (sim::SimPrinter* each : {&printer, &station}) {
+            each->setSpeed(57600);
+            each->setPrintDuration(std::chrono::milliseconds(0));
+        }
     }
 
     struct Run {
@@ -31,13 +33,14 @@ class DocumentCli : public ::testing::Test {
         QString err;
     };
 
-    Run cli(QStringList arguments) {
+    // `port`: "COM1" reaches the KR-35 H, "COM2" the ORBE 3.
+    Run cli(QStringList arguments, const QString& port = QStringLiteral("COM1")) {
         Run result;
         QTextStream out(&result.out);
         QTextStream err(&result.err);
         CliEnvironment environment{out, err, settings, &opener, &messages, &clock};
         result.exit =
-            runCli(QStringList{"--port", "COM1", "--speed", "57600"} + arguments, environment);
+            runCli(QStringList{"--port", port, "--speed", "57600"} + arguments, environment);
         return result;
     }
 
@@ -83,7 +86,10 @@ class DocumentCli : public ::testing::Test {
     MemorySettingsStore settings;
     RecordingMessages messages;
     sim::SimPrinter printer{ModelKR35H, clock};
-    sim::SimPortOpener opener{printer, "COM1"};
+    // An ORBE 3 with its document station, empty at start.
+    sim::SimPrinter station{ModelOrbe3, clock};
+    sim::SimPortOpener stationOpener{station, "COM2"};
+    sim::SimPortOpener opener{printer, "COM1", &stationOpener};
 };
 
 TEST_F(DocumentCli, ANonFiscalCouponWithADiscountedAmount) {
@@ -204,25 +210,60 @@ TEST_F(DocumentCli, TicketWrongUsage) {
 }
 
 TEST_F(DocumentCli, AuthenticationByModelSideAndWait) {
-    // The station answers at once in the printer's own mode, or never (no document).
-    bool documentIn = true;
-    printer.setRegister(138, "          ");
-    for (const char side : {'y', 'Y', '}'}) {
-        printer.registerHandler(
-            27, side, sim::CommandKey::kAnyCode, [&](sim::SimState&, const sim::Request&) {
-                return documentIn ? sim::Bytes{6, '0', '0', '0', '0', '0'} : sim::Bytes{};
-            });
-    }
     EXPECT_EQ(cli({"authenticate"}).exit, 1);  // the KR-35H has no station
     EXPECT_TRUE(messages.errors().join('\n').contains(QStringLiteral("KR-2400 e na ORBE 3")));
-    printer.setRegister(82, std::string(sim::printerModel(ModelOrbe3).code));
-    messages.clear();
-    EXPECT_EQ(cli({"authenticate", "PAGO", "--side", "left"}).exit, 0)
-        << messages.errors().join('\n').toStdString();
-    EXPECT_EQ(printer.receivedFrames().back(), (sim::Bytes{27, 'Y', 'P', 'A', 'G', 'O', 10}));
-    documentIn = false;
-    EXPECT_EQ(cli({"authenticate", "--wait", "2"}).exit, 1);
-    EXPECT_EQ(printer.receivedFrames().back(), (sim::Bytes{24}));
+
+    enum Document { Out, In, InAfter300ms };
+    const sim::Bytes pago{27, 'Y', 'P', 'A', 'G', 'O', 10};
+    const std::string defaultText = toCp1252(QStringLiteral("Texto Autenticação")).value();
+    sim::Bytes front{27, '}'};
+    front.insert(front.end(), defaultText.begin(), defaultText.end());
+    front.push_back(255);
+    const struct {
+        const char* emulation;
+        Document document;
+        bool jammed;
+        QStringList arguments;
+        int exit;
+        sim::Bytes lastFrame;
+        const char* error;  // the message box's, when any
+    } cases[] = {
+        {"    KR-070", InAfter300ms, false, {"PAGO", "--side", "left"}, 0, pago, nullptr},
+        {"    KR-070", In, false, {"--side", "front"}, 0, front, nullptr},
+        {"    KR-070",
+         In,
+         true,
+         {"PAGO", "--side", "left"},
+         1,
+         pago,
+         "Erro ao Autenticar!\r\nCódigo de Erro (Modo 2): 47"},
+        {"     KR-03",
+         In,
+         true,
+         {"PAGO", "--side", "left"},
+         1,
+         pago,
+         "Erro ao Autenticar!\r\nCódigo de Erro (Modo 3): 47"},
+        {"          ", In, true, {"PAGO", "--side", "left"}, 0, pago, nullptr},
+        {"    KR-070", Out, false, {"--wait", "2"}, 1, sim::Bytes{24}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString() + " " + c.emulation);
+        station.setRegister(138, c.emulation);
+        station.setJammed(c.jammed);
+        c.document == In ? station.insertDocument() : station.removeDocument();
+        station.setInsertAfter(c.document == InAfter300ms
+                                   ? std::optional(std::chrono::milliseconds(300))
+                                   : std::nullopt);
+        messages.clear();
+        EXPECT_EQ(cli(QStringList{"authenticate"} + c.arguments, QStringLiteral("COM2")).exit,
+                  c.exit)
+            << messages.errors().join('\n').toStdString();
+        EXPECT_EQ(station.receivedFrames().back(), c.lastFrame);
+        EXPECT_EQ(messages.errors(),
+                  c.error ? QStringList{QString::fromUtf8(c.error)} : QStringList{});
+        EXPECT_FALSE(station.holding());
+    }
     EXPECT_EQ(messages.notices(), QStringList{QStringLiteral("Aviso: Autenticação cancelada.")});
     const struct {
         QStringList arguments;
@@ -248,6 +289,20 @@ namespace {
 // Barcodes inside a management report: the printer adds the EAN check digit that the command
 // verified and dropped; the window's refusals and the printer's own send nothing or are
 // refused by code.
+// A printer simulated inside the tool has nobody at its station: a document goes in by itself
+// a second after the authentication began waiting.
+TEST_F(DocumentCli, SimulatedStationTakesADocumentByItself) {
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    CliEnvironment environment{outStream, errStream, settings, nullptr, &messages, &clock};
+    EXPECT_EQ(
+        runCli({"--simulate", "ORBE 3", "--port", "COM1", "authenticate", "PAGO"}, environment), 0)
+        << err.toStdString() << messages.errors().join('\n').toStdString();
+    EXPECT_TRUE(messages.notices().isEmpty());
+}
+
 TEST_F(DocumentCli, BarcodesInAManagementReport) {
     const Run closed = cli({"barcode", "code39", "ABC123"});
     EXPECT_EQ(closed.exit, 1);

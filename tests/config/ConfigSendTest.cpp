@@ -142,7 +142,7 @@ TEST_F(ConfigSend, APrinterWithoutATaxpayerIsRefusedBeforeAnythingIsSent) {
     printer.update([](sim::SimState& s) { s.setStatusBit(sim::kStatusNoUser, true); });
     EXPECT_EQ(send({write("loja.c2k", fixtureFile())}), 1);
     EXPECT_EQ(messages.errors().last(),
-              "Erro: COM1: nenhum usuário gravado na impressora; grave o usuário e repita.");
+              "COM1: nenhum usuário gravado na impressora; grave o usuário e repita.");
     for (const auto& frame : printer.receivedFrames()) {
         EXPECT_FALSE(frame.size() > 2 && frame[0] == 0x1C && frame[1] == 'M') << "sent FS M";
     }

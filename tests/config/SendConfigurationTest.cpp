@@ -1,4 +1,5 @@
 #include "config/ConfigFixture.h"
+#include "config/LogoBmpBuilder.h"
 #include "config/SendConfiguration.h"
 #include "link/PrinterState.h"
 #include "platform/SettingsStore.h"
@@ -8,9 +9,14 @@
 #include "sim/SimPort.h"
 #include "sim/SimPrinter.h"
 #include "sim/SimState.h"
+#include "support/ManualClock.h"
 #include "support/RecordingMessages.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <algorithm>
+#include <utility>
 
 namespace toolkr::testing {
 namespace {
@@ -24,7 +30,7 @@ Bytes fsFrame(char letter, std::uint8_t code, const std::string& fields) {
     return frame;
 }
 
-// SendConfiguration on the simulated KR-35 H in MIT, in-process.
+// SendConfiguration on the simulated KR-35 H in MIT, in-process, on the printer's clock.
 class SendRun : public ::testing::Test {
   protected:
     SendRun() : printer(ModelKR35H, clock), opener(printer, "COM1") {
@@ -40,11 +46,15 @@ class SendRun : public ::testing::Test {
     }
 
     SendReport send() {
-        hooks.progress = [this](int step, int progress, const QString&) {
+        hooks.progress = [this](int step, int progress, const QString& item) {
             steps.push_back(step);
             progresses.push_back(progress);
+            told.push_back({step, item});
             if (stopAtStep != 0 && step == stopAtStep) {
                 stop = true;
+            }
+            if (afterProgress) {
+                afterProgress(step, item);
             }
         };
         hooks.stop = &stop;
@@ -62,7 +72,7 @@ class SendRun : public ::testing::Test {
         }));
     }
 
-    PcClock clock;
+    ManualClock clock{50};
     sim::SimPrinter printer;
     sim::SimPortOpener opener;
     RecordingMessages messages;
@@ -76,6 +86,8 @@ class SendRun : public ::testing::Test {
     int stopAtStep = 0;
     std::vector<int> steps;
     std::vector<int> progresses;
+    std::vector<std::pair<int, QString>> told;  // each progress call: step and item
+    std::function<void(int step, const QString& item)> afterProgress;
 };
 
 TEST_F(SendRun, TheFramesOfTheClearingLinkingDocumentsAndEcfNumber) {
@@ -190,6 +202,155 @@ TEST_F(SendRun, DaylightSavingIsSentOnlyWhenThePrinterDiffers) {
         if (c.frames == 1) {
             EXPECT_TRUE(sent(fsFrame('C', 200, std::string(1, c.value))));
         }
+    }
+}
+
+}  // namespace
+}  // namespace toolkr::testing
+
+namespace toolkr::testing {
+namespace {
+
+// Each item is told with the step it belongs to, and a step starts by its name (no item).
+TEST_F(SendRun, ProgressTellsEachItemWithItsStep) {
+    const SendReport report = send();
+    ASSERT_EQ(report.end, SendEnd::Completed);
+    const auto toldAs = [&](int step, const char* item) {
+        return std::find(told.begin(), told.end(),
+                         std::pair<int, QString>{step, QString::fromUtf8(item)}) != told.end();
+    };
+    EXPECT_TRUE(toldAs(3, "Alíquota 02"));
+    EXPECT_TRUE(toldAs(4, ""));
+    EXPECT_TRUE(toldAs(4, "FP07"));
+    EXPECT_TRUE(toldAs(5, "RG02"));
+    EXPECT_TRUE(toldAs(16, "Número do ECF"));
+    EXPECT_FALSE(toldAs(4, "Alíquota 02"));  // an item never shows under the next step
+}
+
+QString writeLogo(const QTemporaryDir& dir, int width, int height) {
+    BmpDrawing drawing;
+    drawing.width = width;
+    drawing.height = height;
+    const QString path = dir.filePath("logo.bmp");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(makeBmp(drawing));
+    return path;
+}
+
+// A full-width top logo goes in 44 pieces, each told as it goes; a stop asked meanwhile acts
+// after the whole upload has its answer, before the tax rates.
+TEST_F(SendRun, AStopMidLogoLetsTheWholeUploadFinish) {
+    QTemporaryDir dir;
+    options.sendLogo = true;
+    options.logoFile = writeLogo(dir, 576, 100);
+    afterProgress = [this](int, const QString& item) {
+        if (item == "Logotipo, parte 12 de 44") {
+            stop = true;
+        }
+    };
+    const SendReport report = send();
+    EXPECT_EQ(report.end, SendEnd::Stopped);
+    EXPECT_EQ(report.step, 3);  // the logo step finished; the tax rates never began
+    int pieces = 0;
+    QString previous;
+    for (const auto& [step, item] : told) {
+        if (item.startsWith("Logotipo, parte ") && item != std::exchange(previous, item)) {
+            ++pieces;
+            EXPECT_EQ(item, QStringLiteral("Logotipo, parte %1 de 44").arg(pieces));
+            EXPECT_EQ(step, 2);
+        }
+    }
+    EXPECT_EQ(pieces, 44);
+    EXPECT_EQ(printer.registerText(146), "1");  // the printer took the whole logo
+    EXPECT_EQ(countOf('C', 202), 0);
+    ASSERT_FALSE(report.items.empty());
+    EXPECT_EQ(report.items.back().item, "Logotipo");
+    EXPECT_EQ(report.items.back().outcome, ItemOutcome::Sent);
+    EXPECT_EQ(messages.notices().last(), "Envio interrompido no passo 3 de 17 (Alíquotas).");
+}
+
+// The printer switched off after an item went in: the next exchange goes unanswered, the
+// run ends there with one communication error, that item is listed as not sent and nothing
+// after the last answered item is claimed as sent.
+TEST_F(SendRun, APowerCutMidRunEndsAtTheUnansweredExchange) {
+    const struct {
+        const char* lastAnswered;
+        const char* unanswered;
+        int step;
+    } cases[] = {
+        {"Limpeza da configuração", "Usuário", 0},
+        {"FP07", "RG02", 5},
+        {"Identificação da loja", "Horário de verão", 14},
+        {"Número do ECF", "Versão e número do ECF", 17},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lastAnswered);
+        printer.powerOn();
+        messages.clear();
+        afterProgress = [&](int, const QString& item) {
+            if (item == QString::fromUtf8(c.lastAnswered)) {
+                printer.powerOff();
+            }
+        };
+        const SendReport report = send();
+        EXPECT_EQ(report.end, SendEnd::Failed);
+        EXPECT_EQ(report.step, c.step);
+        ASSERT_FALSE(report.items.empty());
+        EXPECT_EQ(report.items.back().item, QString::fromUtf8(c.unanswered));
+        EXPECT_EQ(report.items.back().outcome, ItemOutcome::NotSent);
+        const auto lastSent =
+            std::find_if(report.items.rbegin(), report.items.rend(),
+                         [](const SendItem& i) { return i.outcome == ItemOutcome::Sent; });
+        ASSERT_NE(lastSent, report.items.rend());
+        EXPECT_EQ(lastSent->item, QString::fromUtf8(c.lastAnswered));
+        EXPECT_EQ(messages.errors().size(), 1) << messages.errors().join('\n').toStdString();
+        EXPECT_FALSE(messages.notices().contains("Iniciação executada com sucesso!"));
+        EXPECT_TRUE(report.nextEcfNumber.isEmpty());
+    }
+}
+
+// The logo's answer decides its line in the summary: a refusal is listed with the printer's
+// code and the run goes on; no answer ends the run there with one communication error.
+TEST_F(SendRun, TheLogosAnswerDecidesItsSummaryLine) {
+    QTemporaryDir dir;
+    options.sendLogo = true;
+    options.logoFile = writeLogo(dir, 576, 100);
+    const struct {
+        const char* what;
+        bool refuse;
+        bool powerCut;
+        ItemOutcome outcome;
+        SendEnd end;
+        int errors;
+    } cases[] = {
+        {"accepted", false, false, ItemOutcome::Sent, SendEnd::Completed, 0},
+        {"refused", true, false, ItemOutcome::Refused, SendEnd::Completed, 1},
+        {"unanswered", false, true, ItemOutcome::NotSent, SendEnd::Failed, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        printer.powerOn();
+        printer.clearFailures();
+        messages.clear();
+        if (c.refuse) {
+            printer.failAlways(sim::CommandKey::fs('M', 209), 17);
+        }
+        afterProgress = [&](int, const QString& item) {
+            if (c.powerCut && item == "Logotipo, parte 1 de 44") {
+                printer.powerOff();
+            }
+        };
+        const SendReport report = send();
+        EXPECT_EQ(report.end, c.end);
+        const auto logo = std::find_if(report.items.begin(), report.items.end(),
+                                       [](const SendItem& i) { return i.item == "Logotipo"; });
+        ASSERT_NE(logo, report.items.end());
+        EXPECT_EQ(logo->outcome, c.outcome);
+        if (c.refuse) {
+            EXPECT_TRUE(logo->detail.contains("017")) << logo->detail.toStdString();
+        }
+        EXPECT_EQ(messages.errors().size(), c.errors) << messages.errors().join('\n').toStdString();
     }
 }
 

@@ -1,19 +1,19 @@
 // The authentication of a document: its frames, how the answer is judged in each emulation
-// mode, and the worker's wait for the paper with its cancellation, against a simulated
-// printer whose document station answers as the test says.
+// mode, and the worker's wait for the paper with its cancellation, against the simulated
+// printer's document station.
 
 #include "fiscal/AuthenticationCommands.h"
 #include "fiscal/ThreadAutenticacao.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "protocol/FrameCodec.h"
-#include "sim/CommandRegistry.h"
+#include "support/ManualClock.h"
 #include "support/SimRig.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
-#include <mutex>
 
 namespace toolkr::testing {
 namespace {
@@ -87,17 +87,11 @@ TEST(AuthenticationText, OverLongOrUnprintableNeverReachesAFrame) {
     }
 }
 
-// A printer whose station answers authentications with `answer` (nothing: no document yet).
+// An ORBE 3 whose document station starts empty: an authentication waits there until a
+// document goes in.
 class AuthenticationRig : public ::testing::Test {
   protected:
     AuthenticationRig() : rig(Wire::InProcess, ModelOrbe3, clock) {
-        for (const char side : {'y', 'Y', '}'}) {
-            rig.printer.registerHandler(kEsc, side, sim::CommandKey::kAnyCode,
-                                        [this](sim::SimState&, const sim::Request&) {
-                                            std::lock_guard lock(mutex);
-                                            return answer;
-                                        });
-        }
         EXPECT_TRUE(rig.open());
         rig.link.printer().setConnected(true);
     }
@@ -108,50 +102,55 @@ class AuthenticationRig : public ::testing::Test {
         return frames.empty() ? Bytes{} : frames.back();
     }
 
-    ScaledClock clock{20};
+    ManualClock clock{20};
     SimRig rig;
-    std::mutex mutex;
-    Bytes answer;
 };
 
 TEST_F(AuthenticationRig, AnswersJudgedByTheEmulationOfRegister138) {
     const struct {
         const char* emulation;
-        std::string answer;
+        bool jammed;  // the station fails with 147
         AuthenticationOutcome outcome;
         const char* error;
     } cases[] = {
-        {"          ",
-         "\x06"
-         "00147",
-         AuthenticationOutcome::Authenticated, nullptr},
-        {"    KR-070",
-         "\x06"
-         "00000",
-         AuthenticationOutcome::Authenticated, nullptr},
-        {"    KR-070",
-         "\x06"
-         "04700",
-         AuthenticationOutcome::Refused, "Erro ao Autenticar!\r\nCódigo de Erro (Modo 2): 47"},
-        {"     KR-03", ":E12", AuthenticationOutcome::Refused,
-         "Erro ao Autenticar!\r\nCódigo de Erro (Modo 3): 12"},
+        {"          ", false, AuthenticationOutcome::Authenticated, nullptr},
+        {"          ", true, AuthenticationOutcome::Authenticated, nullptr},  // whatever came
+        {"    KR-070", false, AuthenticationOutcome::Authenticated, nullptr},
+        {"    KR-070", true, AuthenticationOutcome::Refused,
+         "Erro ao Autenticar!\r\nCódigo de Erro (Modo 2): 47"},
+        {"     KR-03", false, AuthenticationOutcome::Authenticated, nullptr},
+        {"     KR-03", true, AuthenticationOutcome::Refused,
+         "Erro ao Autenticar!\r\nCódigo de Erro (Modo 3): 47"},
     };
+    rig.printer.insertDocument();
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.emulation) + (c.jammed ? " jammed" : ""));
         rig.printer.setRegister(138, c.emulation);
-        {
-            std::lock_guard lock(mutex);
-            answer = bytesOf(c.answer);
-        }
+        rig.printer.setJammed(c.jammed);
         rig.messages.clear();
         EXPECT_EQ(Authenticate(rig.link, {AuthenticationSide::Left, QStringLiteral("PAGO")},
                                [] { return false; }),
-                  c.outcome)
-            << c.emulation;
+                  c.outcome);
         EXPECT_EQ(rig.messages.errors(),
-                  c.error ? QStringList{QString::fromUtf8(c.error)} : QStringList{})
-            << c.emulation;
-        EXPECT_EQ(lastReceived(), bytesOf("\x1BYPAGO\n")) << c.emulation;
+                  c.error ? QStringList{QString::fromUtf8(c.error)} : QStringList{});
+        EXPECT_EQ(lastReceived(), bytesOf("\x1BYPAGO\n"));
     }
+}
+
+TEST_F(AuthenticationRig, ReadsUntilTheDocumentGoesIn) {
+    rig.printer.setInsertAfter(std::chrono::milliseconds(3000));
+    int looks = 0;
+    const std::int64_t sent = clock.tickMs();
+    EXPECT_EQ(Authenticate(rig.link, {AuthenticationSide::Right, QStringLiteral("PAGO")},
+                           [&] {
+                               ++looks;
+                               return false;
+                           }),
+              AuthenticationOutcome::Authenticated);
+    EXPECT_GE(clock.tickMs() - sent, 3000);
+    EXPECT_GE(looks, 10);  // many short reads meanwhile, none of them cancelled
+    EXPECT_TRUE(rig.messages.errors().isEmpty());
+    EXPECT_TRUE(rig.printer.documentPresent());
 }
 
 TEST_F(AuthenticationRig, CancelWhileWaitingSendsCanAndReadsOnce) {
@@ -163,6 +162,10 @@ TEST_F(AuthenticationRig, CancelWhileWaitingSendsCanAndReadsOnce) {
     EXPECT_EQ(looks, 3);
     EXPECT_EQ(lastReceived(), Bytes{CmdKR11::kCancel});
     EXPECT_TRUE(rig.messages.errors().isEmpty());
+    // The printer dropped the authentication, and its one answer to CAN was read.
+    EXPECT_FALSE(rig.printer.holding());
+    rig.printer.insertDocument();
+    EXPECT_EQ(rig.link.ReadResponse(WaitMedium), 0);
 }
 
 TEST_F(AuthenticationRig, WorkerHoldsTheLinkUntilCancelled) {
@@ -171,11 +174,13 @@ TEST_F(AuthenticationRig, WorkerHoldsTheLinkUntilCancelled) {
     ASSERT_TRUE(worker.start({AuthenticationSide::Right, QStringLiteral("PAGO")},
                              [&](AuthenticationOutcome outcome) { ended.set_value(outcome); }));
     EXPECT_TRUE(worker.running());
+    EXPECT_FALSE(rig.link.tryTurn().has_value());
     worker.cancel();
     EXPECT_EQ(ended.get_future().get(), AuthenticationOutcome::Cancelled);
     worker.wait();
     EXPECT_FALSE(worker.running());
     EXPECT_TRUE(rig.link.tryTurn().has_value());  // the turn is back
+    EXPECT_FALSE(rig.printer.holding());
 }
 
 }  // namespace

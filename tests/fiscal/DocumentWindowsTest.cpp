@@ -23,13 +23,14 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "sim/CommandRegistry.h"
-
 namespace toolkr::testing {
 namespace {
 
 class DocumentWindowsTest : public FiscalWindowTest {
   protected:
+    explicit DocumentWindowsTest(int simulatedModel = ModelKR35H)
+        : FiscalWindowTest(simulatedModel) {}
+
     void SetUp() override {
         FiscalWindowTest::SetUp();
         documents = std::make_unique<DocumentWindows>(session, window());
@@ -350,29 +351,61 @@ TEST_F(DocumentWindowsTest, FrontSlipOnlyWhereThePrinterHasIt) {
     }
 }
 
-TEST_F(DocumentWindowsTest, CancellingTheWaitForThePaperSendsCanAndReturnsToIdle) {
-    // No document in the station: the printer does not answer the authentication.
-    simulated.registerHandler(kEsc, 'y', sim::CommandKey::kAnyCode,
-                              [](sim::SimState&, const sim::Request&) { return sim::Bytes{}; });
-    setPrinter(ModelOrbe3, 10000, true);
-    window().hide();
-    window().show();
+// An ORBE 3 whose document station starts empty.
+class StationWindowTest : public DocumentWindowsTest {
+  protected:
+    StationWindowTest() : DocumentWindowsTest(ModelOrbe3) {}
+
+    void SetUp() override {
+        DocumentWindowsTest::SetUp();
+        setPrinter(ModelOrbe3, 10400, true);
+        window().hide();
+        window().show();
+        click(window(), "btAutenticacao");
+        ASSERT_TRUE(documents->authentication().isVisible());
+        simulated.clearReceivedFrames();
+    }
+
+    bool idle() {
+        return control<QPushButton>(documents->authentication(), "btEnviar")->isEnabled();
+    }
+};
+
+TEST_F(StationWindowTest, CancellingTheWaitForThePaperSendsCanAndReturnsToIdle) {
     TfmAutenticacao& authentication = documents->authentication();
-    click(window(), "btAutenticacao");
-    ASSERT_TRUE(authentication.isVisible());
-    simulated.clearReceivedFrames();
     click(authentication, "btEnviar");
     EXPECT_TRUE(authentication.waiting());
     EXPECT_FALSE(control<QPushButton>(authentication, "btEnviar")->isEnabled());
     EXPECT_EQ(control<QPushButton>(authentication, "btSair")->text(), QStringLiteral("Cancelar"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return simulated.holding(); }, 60000));
     click(authentication, "btSair");
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return control<QPushButton>(authentication, "btEnviar")->isEnabled(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, 60000));
     EXPECT_EQ(control<QPushButton>(authentication, "btSair")->text(), QStringLiteral(" Sair"));
     EXPECT_TRUE(authentication.isVisible());
     const auto frames = simulated.receivedFrames();
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.back(), (Bytes{24}));
+    EXPECT_FALSE(simulated.holding());
+    EXPECT_TRUE(messages.errors().isEmpty());
+}
+
+TEST_F(StationWindowTest, TheDocumentGoingInEndsTheWait) {
+    TfmAutenticacao& authentication = documents->authentication();
+    click(authentication, "btEnviar");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return simulated.holding(); }, 60000));
+    EXPECT_TRUE(authentication.waiting());
+    simulated.insertDocument();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, 60000));
+    EXPECT_TRUE(messages.errors().isEmpty());  // "    KR-070" answered "00"
+    EXPECT_FALSE(simulated.receivedFrames().empty());
+    EXPECT_NE(simulated.receivedFrames().back(), (Bytes{24}));
+
+    // A jammed document: the printer's code in the emulation's words.
+    simulated.setJammed(true);
+    click(authentication, "btEnviar");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle() && !messages.errors().isEmpty(); }, 60000));
+    EXPECT_EQ(messages.errors(),
+              QStringList{QStringLiteral("Erro ao Autenticar!\r\nCódigo de Erro (Modo 2): 47")});
 }
 
 }  // namespace

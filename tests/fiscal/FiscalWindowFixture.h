@@ -24,7 +24,12 @@ namespace toolkr::testing {
 // connected and identified as detection would leave it.
 class FiscalWindowTest : public ::testing::Test {
   protected:
-    FiscalWindowTest() : opener(simulated, "COM1"), session(clock, messages, settings, opener) {}
+    // `simulatedModel`: the model the simulated printer is made as (the tool's view of it is
+    // set apart, by setPrinter).
+    explicit FiscalWindowTest(int simulatedModel = ModelKR35H)
+        : simulated(simulatedModel),
+          opener(simulated, "COM1"),
+          session(clock, messages, settings, opener) {}
 
     void SetUp() override {
         simulated.setPrintDuration(std::chrono::milliseconds(0));
@@ -77,7 +82,7 @@ class FiscalWindowTest : public ::testing::Test {
     ScaledClock clock{20};
     RecordingMessages messages;
     MemorySettingsStore settings;
-    sim::SimPrinter simulated{ModelKR35H};
+    sim::SimPrinter simulated;
     sim::SimPortOpener opener;
     Session session;
     QWidget mainWindow;

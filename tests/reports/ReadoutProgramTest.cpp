@@ -3,6 +3,7 @@
 
 #include "support/ChildProcess.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -116,6 +117,30 @@ TEST_F(ReadoutPrograms, InterruptedLeavesTheEarlierFile) {
         << read.errors();
     EXPECT_EQ(contents(path("fita.txt")), QByteArray("earlier"));
     EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(' ').toStdString();
+}
+
+// A small soak: the file writer stalls for a second after every 64 KiB while the simulator
+// drops what is left unread for 300 ms, so a reader held up by the writer would lose bytes.
+// The raw file is exactly what the simulator says it sent.
+TEST_F(ReadoutPrograms, AStalledWriterLosesNothingOfTheStream) {
+    startSimulator({"--mfd-docs", "60", "--drop-unread", "300"});
+    qputenv("TOOLKR_WRITE_STALL", "65536:1000");
+    ChildProcess read(TOOLKR_CLI_PROGRAM, withPort({"detail-tape", "read", path("fita.raw"),
+                                                    "--coo", "1-1020", "--docs", "all", "--raw"}));
+    const int exitCode = read.wait(120000);
+    qunsetenv("TOOLKR_WRITE_STALL");
+    ASSERT_EQ(exitCode, 0) << read.errors();
+    simulator_->signal(SIGTERM);
+    ASSERT_EQ(simulator_->wait(30000), 0) << simulator_->errors();
+
+    const QByteArray raw = contents(path("fita.raw"));
+    ASSERT_GT(raw.size(), 4 * 65536);
+    const std::string sent =
+        "última leitura: " + std::to_string(raw.size()) + " bytes, SHA-256 " +
+        QCryptographicHash::hash(raw, QCryptographicHash::Sha256).toHex().toStdString();
+    EXPECT_NE(simulator_->errors().find(sent), std::string::npos) << simulator_->errors();
+    EXPECT_NE(simulator_->errors().find(" 0 bytes descartados sem leitura"), std::string::npos)
+        << simulator_->errors();
 }
 
 }  // namespace

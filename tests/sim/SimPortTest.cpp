@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <memory>
+#include <string>
 
 namespace toolkr::testing {
 namespace {
@@ -87,6 +89,52 @@ TEST(SimPortOpenerTest, VanishedSimulatorFailsTheLine) {
     EXPECT_EQ(clock.tickMs(), 0);  // the failure ended the wait, not its 6000 ms
     EXPECT_TRUE(link.lineFailed());
     EXPECT_EQ(link.ReadCts(), 0);
+}
+
+// A readout larger than the line's buffer: the printer sends no faster than the tool reads,
+// and a frame sent meanwhile is answered only after the readout's end.
+TEST(SimPortOpenerTest, AStreamedReadoutWaitsForTheReaderAndRunsToItsEnd) {
+    sim::SimPrinter printer(ModelKR35H);
+    printer.update([](sim::SimState& state) { state.mfd().prefill(200); });
+    const long last = 200 * 17;
+    sim::SimPortOpener opener(printer, "COM5");
+    OpenResult opened = opener.open("COM5", 9600, systemClock());
+    ASSERT_TRUE(opened.port);
+    SerialPort& port = *opened.port;
+    const Frame readout = Frame::fs('R', 201)
+                              .raw("024000001")
+                              .number(static_cast<std::uint64_t>(last), 6)
+                              .raw("12")
+                              .raw(std::string(31, '1'));
+    const Frame model = Frame::fs('R', 200).digits("082", 3);
+    ASSERT_TRUE(port.writeAll(readout.bytes().data(), readout.size()));
+    ASSERT_TRUE(port.writeAll(model.bytes().data(), model.size()));
+
+    constexpr std::size_t kHeader = 10;
+    std::vector<std::uint8_t> received;
+    std::array<std::uint8_t, 256> buffer{};  // small reads: a slow reader
+    std::uint64_t mostAhead = 0;
+    const std::string modelAnswer = "0000" + std::string(modelByNumber(ModelKR35H)->code);
+    while (received.size() < kHeader + modelAnswer.size() + 1 ||
+           std::string(received.end() - static_cast<std::ptrdiff_t>(modelAnswer.size()),
+                       received.end()) != modelAnswer) {
+        const long count = port.readPiece(buffer.data(), buffer.size(), 50);
+        ASSERT_GE(count, 0);
+        received.insert(received.end(), buffer.begin(), buffer.begin() + count);
+        const std::uint64_t sent = printer.lastReadout()->bytes + kHeader;
+        mostAhead = std::max(mostAhead, sent - std::min<std::uint64_t>(sent, received.size()));
+    }
+    // The line's buffer, the stretch that topped it up and the one made while it waits.
+    EXPECT_LE(mostAhead,
+              sim::SimPortOpener::kLineCapacity + 2 * sim::ReadoutAnswerStream::kStretchBytes);
+    const auto summary = printer.lastReadout();
+    ASSERT_TRUE(summary->complete);
+    ASSERT_GT(summary->bytes, 4 * sim::SimPortOpener::kLineCapacity);
+    // Header, the whole readout up to its marker, then the register's answer.
+    const std::size_t readoutEnd = kHeader + summary->bytes;
+    ASSERT_EQ(received.size(), readoutEnd + 1 + modelAnswer.size());
+    EXPECT_EQ(received[readoutEnd - 2], 0xFF);
+    EXPECT_EQ(received[readoutEnd - 1], 0x0D);
 }
 
 }  // namespace

@@ -123,7 +123,8 @@ int CheckChosenLogo(Messages& messages, const QString& path) {
     return BitmapNotBmp;
 }
 
-bool SendLogoStep(Session& session, const QString& path) {
+bool SendLogoStep(Session& session, const QString& path,
+                  const std::function<void(std::size_t piece, std::size_t pieces)>& sent) {
     if (CheckChosenLogo(session.messages, path) != 0) {
         return false;
     }
@@ -135,7 +136,7 @@ bool SendLogoStep(Session& session, const QString& path) {
     if (!turn) {
         return false;
     }
-    CmdKR11::SendRawData(session.printer.link, *upload);
+    CmdKR11::SendRawData(session.printer.link, *upload, sent);
     return true;
 }
 

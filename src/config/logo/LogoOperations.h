@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <functional>
+
 namespace toolkr {
 
 class Session;
@@ -33,7 +36,8 @@ int CheckChosenLogo(Messages& messages, const QString& path);
 
 // Step 10 of "Enviar Dados": the chosen logo checked again, converted when a picture, and
 // uploaded. False when the file failed its check (the sequence stops there); a refusal of the
-// printer has been shown and does not stop it.
-bool SendLogoStep(Session& session, const QString& path);
+// printer has been shown and does not stop it. `sent` hears of each piece of the upload.
+bool SendLogoStep(Session& session, const QString& path,
+                  const std::function<void(std::size_t piece, std::size_t pieces)>& sent = {});
 
 }  // namespace toolkr

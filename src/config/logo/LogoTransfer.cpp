@@ -25,14 +25,27 @@ QString readError() {
 
 }  // namespace
 
-bool SendRawData(Link& link, const LogoBytes& bytes) {
+std::size_t uploadPieces(std::size_t size) {
+    return (size + kUploadPiece - 1) / kUploadPiece;
+}
+
+bool SendRawData(Link& link, const LogoBytes& bytes,
+                 const std::function<void(std::size_t piece, std::size_t pieces)>& sent) {
+    const std::size_t pieces = uploadPieces(bytes.size());
     std::size_t at = 0;
+    std::size_t piece = 0;
     while (bytes.size() - at >= kUploadPiece) {
         link.SendFrame(bytes.data() + at, kUploadPiece);
         at += kUploadPiece;
+        if (sent) {
+            sent(++piece, pieces);
+        }
         link.clock().sleepMs(kUploadPauseMs);
     }
     link.SendFrame(bytes.data() + at, bytes.size() - at);
+    if (sent && at < bytes.size()) {
+        sent(++piece, pieces);
+    }
     const int count = link.ReadResponse(WaitDefault);
     return CheckResponse(link.messages(), count, link.response().data());
 }

@@ -7,6 +7,7 @@
 #include "link/Link.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -18,9 +19,13 @@ inline constexpr std::size_t kLogoBufferSize = 7500;  // the largest top logo ne
 inline constexpr int kLogoEmptyReads = 200;
 inline constexpr int kLogoReadPauseMs = 50;
 
+// How many pieces SendRawData sends `size` bytes in (an empty rest is no piece).
+std::size_t uploadPieces(std::size_t size);
+
 // The upload in 500-byte pieces 100 ms apart, then the rest (possibly none), one answer,
-// checked.
-bool SendRawData(toolkr::Link& link, const toolkr::LogoBytes& bytes);
+// checked. `sent` hears of each piece as it goes: its number from 1, and how many there are.
+bool SendRawData(toolkr::Link& link, const toolkr::LogoBytes& bytes,
+                 const std::function<void(std::size_t piece, std::size_t pieces)>& sent = {});
 
 // The logo the printer answers: width in dots, height, type (0 top, 1 side) and the rows,
 // width / 8 bytes each, top first.

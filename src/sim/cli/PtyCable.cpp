@@ -59,6 +59,7 @@ bool PtyCable::plugInLocked(QString& problem) {
         server->setLog(log_);
     }
     server->setPace(pace_);
+    server->setDropUnread(dropUnreadMs_);
     std::string error;
     if (!server->start(error)) {
         problem = QString::fromStdString(error);
@@ -97,6 +98,11 @@ QString PtyCable::heldRate() const {
         .arg(rate, 0, 'f', 0)
         .arg(server_->pacedBytes())
         .arg(seconds, 0, 'f', 2);
+}
+
+std::uint64_t PtyCable::droppedBytes() const {
+    std::lock_guard lock(mutex_);
+    return server_ ? server_->droppedBytes() : 0;
 }
 
 std::string PtyCable::slavePath() const {

@@ -3,6 +3,7 @@
 #include "sim/PtyPrinterServer.h"
 #include "sim/SimControl.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,6 +28,10 @@ class PtyCable final : public SimCable {
     std::string slavePath() const;
     // Before plugIn(): every terminal of this cable carries speed/10 bytes per second.
     void setPace(bool pace) { pace_ = pace; }
+    // Before plugIn(): what the tool leaves unread for `ms` is lost.
+    void setDropUnread(int ms) { dropUnreadMs_ = ms; }
+    // Bytes lost so far on the current terminal.
+    std::uint64_t droppedBytes() const;
     // The rate the paced line held while the current terminal is plugged in: "N bytes/s".
     QString heldRate() const;
 
@@ -43,6 +48,7 @@ class PtyCable final : public SimCable {
     std::unique_ptr<PtyPrinterServer> server_;
     std::string slavePath_;
     bool pace_ = false;
+    int dropUnreadMs_ = 1000;
 };
 
 }  // namespace toolkr::sim

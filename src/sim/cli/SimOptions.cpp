@@ -125,6 +125,9 @@ QString simUsage() {
                "  --readout-gap BYTES:MS  nas leituras, pausa MS após cada BYTES bytes\n"
                "  --pace              envia no ritmo de uma linha serial (velocidade/10 bytes\n"
                "                      por segundo) e informa o ritmo mantido\n"
+               "  --drop-unread MS    descarta o que o programa não ler em MS milissegundos\n"
+               "                      (padrão 1000), como uma linha serial sem controle de\n"
+               "                      fluxo; ao encerrar, informa quantos bytes perdeu\n"
                "  --hostile SEMENTE   responde mal de propósito (bytes ao acaso, respostas\n"
                "                      cortadas, de outro comando, atrasadas, sem fim); a mesma\n"
                "                      SEMENTE repete as mesmas respostas\n"
@@ -185,6 +188,7 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
     const QCommandLineOption mfdDocs(QStringLiteral("mfd-docs"), {}, QStringLiteral("N"));
     const QCommandLineOption splitMarker(QStringLiteral("split-marker"));
     const QCommandLineOption pace(QStringLiteral("pace"));
+    const QCommandLineOption dropUnread(QStringLiteral("drop-unread"), {}, QStringLiteral("MS"));
     const QCommandLineOption readoutGap(QStringLiteral("readout-gap"), {},
                                         QStringLiteral("BYTES:MS"));
     parser.addOptions({model,   speed,        link,        firmware,    mit,         log,
@@ -192,7 +196,7 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
                        reg,     status,       hostile,     control,     clockOffset, clockText,
                        noUser,  userPassword, mfdPassword, newMfd,      mfdSerial,   noMfdSerial,
                        mfdDocs, splitMarker,  readoutGap,  pace,        logo,        drawerTime,
-                       help,    serial,       insertAfter, removeAfter, jam});
+                       help,    serial,       insertAfter, removeAfter, jam,         dropUnread});
 
     ParsedSimOptions parsed;
     SimOptions& o = parsed.options;
@@ -246,7 +250,8 @@ ParsedSimOptions parseSimOptions(const QStringList& arguments) {
     for (const auto& [option, target] :
          {std::pair{&slow, &o.slowMs}, std::pair{&splitGap, &o.splitGapMs},
           std::pair{&printTime, &o.printMs}, std::pair{&drawerTime, &o.drawerMs},
-          std::pair{&insertAfter, &o.insertAfterMs}, std::pair{&removeAfter, &o.removeAfterMs}}) {
+          std::pair{&insertAfter, &o.insertAfterMs}, std::pair{&removeAfter, &o.removeAfterMs},
+          std::pair{&dropUnread, &o.dropUnreadMs}}) {
         if (parser.isSet(*option)) {
             *target = wholeNumber(parser.value(*option));
             if (*target < 0) {
@@ -454,6 +459,8 @@ void applySimOptions(const SimOptions& options, SimPrinter& printer) {
     printer.update([&options](SimState& state) {
         if (options.mfdDocs > 0) {
             state.mfd().prefill(options.mfdDocs);
+            // The documents printed next follow the pre-filled ones.
+            state.setLastCoo(static_cast<int>(state.mfd().lastCoo()));
             // The memory's size (104) holds what is stored (the high pointer, 106) twice over.
             const std::uint64_t used = state.mfd().storedBytes();
             std::uint64_t size = 8U << 20;

@@ -50,6 +50,7 @@ struct SimOptions {
     int mfdDocs = 0;  // documents of each kind pre-filled in the MFD; 0: a fresh printer's
     bool splitMarker = false;
     bool pace = false;
+    int dropUnreadMs = 1000;  // --drop-unread MS
     int readoutGapBytes = 0;
     int readoutGapMs = 0;
     int insertAfterMs = -1;  // --insert-after MS; -1: documents go in only by hand

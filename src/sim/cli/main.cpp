@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
     }
     PtyCable cable(printer, options.linkPath, log);
     cable.setPace(options.pace);
+    cable.setDropUnread(options.dropUnreadMs);
     if (options.pace) {
         paced = &cable;
     }
@@ -186,6 +187,14 @@ int main(int argc, char** argv) {
     control.stop();
     if (options.pace) {
         say(cable.heldRate());
+    }
+    say(QStringLiteral("toolkr-sim: %1 bytes descartados sem leitura").arg(cable.droppedBytes()));
+    if (const auto readout = printer.lastReadout()) {
+        say(QStringLiteral("toolkr-sim: última leitura: %1 bytes%2")
+                .arg(readout->bytes)
+                .arg(readout->complete ? QStringLiteral(", SHA-256 %1")
+                                             .arg(QString::fromStdString(readout->sha256))
+                                       : QStringLiteral(", incompleta")));
     }
     cable.pullOut();
     return 0;
