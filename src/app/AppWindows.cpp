@@ -10,6 +10,7 @@
 #include "fiscal/TfmAutenticacaoDigital.h"
 #include "fiscal/TfmBarcode.h"
 #include "fiscal/TfmCCD.h"
+#include "fiscal/TfmCheques.h"
 #include "fiscal/TfmRG.h"
 #include "fiscal/TfmSensores.h"
 #include "reports/TfmFiltrosMFD.h"
@@ -50,6 +51,7 @@ AppWindows::AppWindows(Session& session, TfmMain& main)
       fiscalMemory_(std::make_unique<TfmLMF>(session)),
       digitalAuthentication_(std::make_unique<TfmAutenticacaoDigital>(session.messages)),
       sensors_(std::make_unique<TfmSensores>(session)),
+      cheques_(std::make_unique<TfmCheques>(session)),
       barcode_(std::make_unique<TfmBarcode>(session)) {
     main.setWindowOpener(MainWindowButton::VisualizarCOM,
                          [this, &main] { viewer_->toggle(&main); });
@@ -71,6 +73,9 @@ AppWindows::AppWindows(Session& session, TfmMain& main)
     // 25 pixels below the main window's top edge, holding it while shown.
     WindowOwner::attach(sensors_.get(), &main, QPoint(0, 25));
     main.setWindowOpener(MainWindowButton::Sensores, [this] { bringUp(*sensors_); });
+    // 45 pixels below the main window's top edge, holding it while shown.
+    WindowOwner::attach(cheques_.get(), &main, QPoint(0, 45));
+    main.setWindowOpener(MainWindowButton::Cheques, [this] { bringUp(*cheques_); });
     // Opened from the management report window and the fiscal window's hidden button, holding
     // the one that opened it.
     WindowOwner* barcodeOwner =

@@ -25,10 +25,12 @@ class TfmVisualizacao;
 class TfmAutenticacaoDigital;
 class TfmSensores;
 class TfmBarcode;
+class TfmCheques;
 
-// Buttons whose windows are not built yet: they stay without a handler (and do nothing) until
-// their window plugs in here. Every other opener button has its window.
-inline constexpr MainWindowButton kMainButtonsWithoutWindow[] = {MainWindowButton::Cheques};
+// Buttons whose windows are not built yet stay without a handler (and do nothing) until their
+// window plugs in here. Every main window button has its window; the list stays for the wiring
+// test.
+inline constexpr MainWindowButton kMainButtonsWithoutWindow[] = {MainWindowButton::Count};
 // Every fiscal window button has its window; the list stays for the wiring test.
 inline constexpr FiscalWindowButton kFiscalButtonsWithoutWindow[] = {FiscalWindowButton::Count};
 // Every reports window button has its window; the list stays for the wiring test.
@@ -58,6 +60,7 @@ class AppWindows {
     TfmAutenticacaoDigital& digitalAuthentication() { return *digitalAuthentication_; }
     TfmSensores& sensors() { return *sensors_; }
     TfmBarcode& barcode() { return *barcode_; }
+    TfmCheques& cheques() { return *cheques_; }
     TfmProgramacao& programacao() { return *programacao_; }
 
   private:
@@ -80,6 +83,7 @@ class AppWindows {
     std::unique_ptr<TfmLMF> fiscalMemory_;
     std::unique_ptr<TfmAutenticacaoDigital> digitalAuthentication_;
     std::unique_ptr<TfmSensores> sensors_;
+    std::unique_ptr<TfmCheques> cheques_;
     std::unique_ptr<TfmBarcode> barcode_;  // opened from the document windows: gone first
     // Opens the taxpayer window mid-run: gone before it.
     std::unique_ptr<TfmProgramacao> programacao_;

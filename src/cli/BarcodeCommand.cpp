@@ -7,6 +7,7 @@
 #include "cli/Subcommands.h"
 #include "fiscal/Barcode.h"
 #include "link/Link.h"
+#include "link/PrinterState.h"
 #include "platform/Messages.h"
 #include "session/Session.h"
 
@@ -122,6 +123,13 @@ int run(CliContext& cli, const QStringList& words) {
         return ExitRefused;
     }
     Link& link = cli.session.printer.link;
+    const PrinterInfo printer = link.printer().snapshot();
+    if (request->vertical && !verticalBarcodeAvailable(printer.model, printer.firmwareVersion)) {
+        // As the window's "Imprime código na vertical", disabled on these printers.
+        cli.session.messages.error(QStringLiteral(
+            "Código de barras vertical só a partir da versão 01.04.00 na KR-11 e na KR-2400."));
+        return ExitRefused;
+    }
     const LinkTurn turn = link.waitTurn();
     if (!CmdKR11::PrintBarcode(link, *request)) {
         return ExitRefused;
@@ -146,7 +154,7 @@ void addBarcodeCommand(CliCommands& commands) {
         {kBarcode,
          QStringLiteral("SIMBOLOGIA DADOS [--width 2..5] [--height N] [--no-text] [--vertical "
                         "[--side-text LINHA]...]"),
-         QStringLiteral("imprime um código de barras no Relatório Gerencial aberto"), true, false,
+         QStringLiteral("imprime um código de barras no Relatório Gerencial aberto"), true, true,
          run, check, QStringLiteral("toolkr-cli barcode ean13 7891000315507 --port COM1")});
 }
 

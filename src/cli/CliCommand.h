@@ -79,6 +79,7 @@ void addAuthenticationCommand(CliCommands& commands);
 void addDigitalAuthCommand(CliCommands& commands);
 void addSensorCommands(CliCommands& commands);
 void addBarcodeCommand(CliCommands& commands);
+void addChequeCommands(CliCommands& commands);
 void addMacroCommands(CliCommands& commands);
 void addOptionCommands(CliCommands& commands);
 void addLogoCommands(CliCommands& commands);

@@ -15,6 +15,7 @@ CliCommands allCliCommands() {
     addDigitalAuthCommand(commands);
     addSensorCommands(commands);
     addBarcodeCommand(commands);
+    addChequeCommands(commands);
     addMacroCommands(commands);
     addOptionCommands(commands);
     addLogoCommands(commands);

@@ -4,11 +4,27 @@
 #include "link/Link.h"
 #include "platform/Messages.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
 namespace toolkr {
+
+QString findBankTableFile(const QString& name, const QString& folder) {
+    const QFileInfo given(QDir(folder), name);
+    if (given.exists() || name.isEmpty()) {
+        return given.filePath();
+    }
+    const QDir dir = given.dir();
+    for (const QString& entry : dir.entryList(QDir::Files)) {
+        if (entry.compare(given.fileName(), Qt::CaseInsensitive) == 0) {
+            return dir.filePath(entry);
+        }
+    }
+    return given.filePath();
+}
 
 BankTableOutcome UploadBankTable(Link& link, const QString& path) {
     QFile file(path);

@@ -21,6 +21,14 @@ struct BankTableOutcome {
     QString code;  // the refusal's two characters
 };
 
+// The bank table's file in the configuration work folder.
+inline constexpr char kBankTableFileName[] = "bancos.txt";
+
+// The file `name` stands for: an absolute path as it is, a bare name in `folder`; when no
+// file has that exact name, one in the same folder whose name differs only in case (a table
+// kept as "Bancos.txt" opens as "bancos.txt"). The exact path when none matches.
+QString findBankTableFile(const QString& name, const QString& folder);
+
 // Pieces of at most this many bytes, written back to back.
 inline constexpr int kBankTablePiece = 500;
 

@@ -3,6 +3,7 @@
 #include "link/CmdKR11.h"
 #include "link/FieldText.h"
 #include "link/Link.h"
+#include "link/PrinterState.h"
 #include "platform/Messages.h"
 
 #include <algorithm>
@@ -41,6 +42,10 @@ QString barcodeDataProblem(const BarcodeSymbology& symbology, const QString& dat
 
 int clampBarcodeWidth(int width) {
     return std::clamp(width, kBarcodeMinWidth, kBarcodeMaxWidth);
+}
+
+bool verticalBarcodeAvailable(int model, int firmwareVersion) {
+    return !((model == ModelKR11 || model == ModelKR2400) && firmwareVersion < 10400);
 }
 
 int clampBarcodeHeight(int height, bool vertical) {

@@ -63,6 +63,9 @@ QString barcodeDataProblem(const BarcodeSymbology& symbology, const QString& dat
 int clampBarcodeWidth(int width);
 int clampBarcodeHeight(int height, bool vertical);
 
+// The KR-11 and KR-2400 print vertical barcodes from firmware 01.04.00 on; the others always.
+bool verticalBarcodeAvailable(int model, int firmwareVersion);
+
 // The check digit of EAN-13, EAN-8 and UPC-A data given without it.
 int gtinCheckDigit(const QString& digits);
 

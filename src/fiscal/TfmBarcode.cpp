@@ -103,9 +103,7 @@ TfmBarcode::TfmBarcode(Session& session, QWidget* parent)
 
 void TfmBarcode::showEvent(QShowEvent* event) {
     const PrinterInfo printer = session_.printer.link.printer().snapshot();
-    // The KR-11 and KR-2400 print vertical barcodes from firmware 01.04.00 on.
-    const bool vertical = !((printer.model == ModelKR11 || printer.model == ModelKR2400) &&
-                            printer.firmwareVersion < 10400);
+    const bool vertical = verticalBarcodeAvailable(printer.model, printer.firmwareVersion);
     if (!vertical) {
         cbBarcodeVert_->setChecked(false);
     }

@@ -6,6 +6,7 @@ void installCommandFamilies(CommandRegistry& commands) {
     installRegisterCommands(commands);
     installStatusCommands(commands);
     installDrawerCommands(commands);
+    installChequeCommands(commands);
     installConfigCommands(commands);
     installReportCommands(commands);
     installTableCommands(commands);

@@ -24,6 +24,7 @@ bool loadLogoUpload(SimState& state, const std::vector<std::uint8_t>& upload);
 void installRegisterCommands(CommandRegistry& commands);  // FS 'R' 200
 void installStatusCommands(CommandRegistry& commands);    // GS 06
 void installDrawerCommands(CommandRegistry& commands);    // ESC "p100" cash drawer
+void installChequeCommands(CommandRegistry& commands);    // ESC 'B' 'T' bank table, checks
 void installConfigCommands(CommandRegistry& commands);    // FS 'C': speed change
 void installReportCommands(CommandRegistry& commands);    // FS 'F' 235: X reading
 void installTableCommands(CommandRegistry& commands);     // FS 'C' 202..205, FS 'M' 206

@@ -23,6 +23,10 @@ bool DocumentStation::present(std::int64_t nowMs) const {
     if (held_ && insertAfter_ && nowMs >= heldSinceMs_ + insertAfter_->count()) {
         return true;
     }
+    if (checkAwaitedSinceMs_ && insertAfter_ &&
+        nowMs >= *checkAwaitedSinceMs_ + insertAfter_->count()) {
+        return true;
+    }
     return present_;
 }
 
@@ -31,18 +35,23 @@ void DocumentStation::settle(std::int64_t nowMs) {
     if (removeAtMs_ && nowMs >= *removeAtMs_) {
         removeAtMs_.reset();
     }
+    if (present_) {
+        checkAwaitedSinceMs_.reset();
+    }
 }
 
 void DocumentStation::insert(std::int64_t nowMs) {
     settle(nowMs);
     present_ = true;
     removeAtMs_.reset();
+    checkAwaitedSinceMs_.reset();
 }
 
 void DocumentStation::remove(std::int64_t nowMs) {
     settle(nowMs);
     present_ = false;
     removeAtMs_.reset();
+    checkAwaitedSinceMs_.reset();
 }
 
 void DocumentStation::hold(std::uint8_t command, std::int64_t nowMs) {
@@ -64,6 +73,14 @@ std::optional<std::uint8_t> DocumentStation::takeReady(std::int64_t nowMs) {
 void DocumentStation::cancel() {
     held_.reset();
     jammed_ = false;
+    checkAwaitedSinceMs_.reset();
+}
+
+void DocumentStation::awaitCheck(std::int64_t nowMs) {
+    settle(nowMs);
+    if (!present_ && !checkAwaitedSinceMs_) {
+        checkAwaitedSinceMs_ = nowMs;
+    }
 }
 
 void DocumentStation::printed(std::int64_t nowMs) {

@@ -46,6 +46,10 @@ class DocumentStation {
     // The document was printed on: it goes out by itself `removeAfter` later, when set.
     void printed(std::int64_t nowMs);
 
+    // The printer waits for a check (a status showed the station empty while it expects
+    // one): with `insertAfter` set, one goes in that long after the first such status.
+    void awaitCheck(std::int64_t nowMs);
+
     // A document goes in this long after an authentication began waiting (none: only by hand).
     void setInsertAfter(std::optional<Ms> span) { insertAfter_ = span; }
     // A printed document goes out this long after its printing (none: only by hand).
@@ -60,6 +64,7 @@ class DocumentStation {
     std::optional<std::uint8_t> held_;
     std::int64_t heldSinceMs_ = 0;
     std::optional<std::int64_t> removeAtMs_;
+    std::optional<std::int64_t> checkAwaitedSinceMs_;
     std::optional<Ms> insertAfter_;
     std::optional<Ms> removeAfter_;
 };

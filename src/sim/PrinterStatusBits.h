@@ -38,6 +38,8 @@ inline constexpr PrinterStatusBit kStatusDrawerOpen{5, 8, {}};
 // The document station's sensors (KR-2400, ORBE 3): both set while no document is in.
 inline constexpr PrinterStatusBit kStatusStationEmpty{5, 2, {}};
 inline constexpr PrinterStatusBit kStatusSlipEmpty{5, 1, {}};
+// A check taken out after its back was printed, until the next one goes in (the drawer's bit).
+inline constexpr PrinterStatusBit kStatusChequeBackOut{5, 8, {}};
 inline constexpr PrinterStatusBit kStatusDocumentOpen{7, 2, "Documento aberto"};
 inline constexpr PrinterStatusBit kStatusBlocked{9, 8, "ECF bloqueado"};
 inline constexpr PrinterStatusBit kStatusRtcAdjust{9, 2, "Aguardando ajuste RTC"};

@@ -126,6 +126,9 @@ PrinterStatus SimState::status() const {
     if (hasDocumentStation(model_) && !station_.present(clock_->tickMs())) {
         shown[nibbleIndex(kStatusStationEmpty.nibble)] |= kStatusStationEmpty.bit;
         shown[nibbleIndex(kStatusSlipEmpty.nibble)] |= kStatusSlipEmpty.bit;
+        if (cheque_.backPrinted) {
+            shown[nibbleIndex(kStatusChequeBackOut.nibble)] |= kStatusChequeBackOut.bit;
+        }
     }
     return shown;
 }

@@ -4,6 +4,7 @@
 #include "sim/AnswerStream.h"
 #include "sim/BarcodeText.h"
 #include "sim/CardReceipts.h"
+#include "sim/ChequeState.h"
 #include "sim/DocumentStation.h"
 #include "sim/FiscalDocument.h"
 #include "sim/MfdContents.h"
@@ -107,6 +108,13 @@ class SimState {
     // Promotional bitmaps 1..5 as uploaded (the data after the bitmap number).
     std::map<int, std::string>& promotionalBitmaps() { return promotionalBitmaps_; }
     const std::map<int, std::string>& promotionalBitmaps() const { return promotionalBitmaps_; }
+
+    // The bank table as last taken: bank number -> its record (BankTable.h).
+    std::map<int, std::string>& chequeBanks() { return chequeBanks_; }
+    const std::map<int, std::string>& chequeBanks() const { return chequeBanks_; }
+    // The check in hand (KR-2400 and ORBE 3).
+    SimCheque& cheque() { return cheque_; }
+    const SimCheque& cheque() const { return cheque_; }
 
     // Difference between the printer's clock and the PC's, in seconds.
     std::chrono::seconds clockOffset() const { return clockOffset_; }
@@ -222,6 +230,8 @@ class SimState {
     bool clockInoperative_ = false;
     int emulationRefusal_ = 0;
     std::map<int, std::string> promotionalBitmaps_;
+    std::map<int, std::string> chequeBanks_;
+    SimCheque cheque_;
     std::chrono::seconds clockOffset_{0};
     qint64 clockOffsetRestMs_ = 0;
     std::string clockText_;

@@ -87,6 +87,7 @@ Bytes releaseHeldAuthentication(SimState& state) {
 
 Bytes cancelAuthentication(SimState& state) {
     state.station().cancel();
+    state.cheque().expecting = false;  // a check waited for is given up too
     state.setNote("autenticação cancelada");
     return stationAnswer(state, kCancelByte, kDocumentOk);
 }

@@ -1,6 +1,7 @@
 #include "sim/UploadAssembler.h"
 
 #include "protocol/FrameCodec.h"
+#include "sim/BankTable.h"
 
 namespace toolkr::sim {
 
@@ -36,13 +37,16 @@ std::optional<Bytes> UploadAssembler::take(std::span<const std::uint8_t> burst,
     if (!pending_.empty() && nowMs - lastMs_ > kSilenceMs) {
         pending_.clear();  // the rest never came
     }
-    if (pending_.empty() && !isUploadStart(burst)) {
+    if (pending_.empty() && !isUploadStart(burst) && !isBankTableStart(burst)) {
         return Bytes(burst.begin(), burst.end());
     }
     pending_.insert(pending_.end(), burst.begin(), burst.end());
     lastMs_ = nowMs;
-    const bool headComplete = pending_.size() >= (pending_[1] == 'C' ? 9u : 7u);
-    const std::optional<std::size_t> length = uploadLength(pending_);
+    const bool bankTable = isBankTableStart(pending_);
+    const std::size_t head = bankTable ? kBankTableHeader : pending_[1] == 'C' ? 9u : 7u;
+    const bool headComplete = pending_.size() >= head;
+    const std::optional<std::size_t> length =
+        bankTable ? bankTableLength(pending_) : uploadLength(pending_);
     if (!headComplete || (length && pending_.size() < *length)) {
         return std::nullopt;
     }

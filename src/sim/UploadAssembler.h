@@ -8,10 +8,10 @@
 
 namespace toolkr::sim {
 
-// Logo and promotional bitmap uploads (FS 'M' 209, FS 'C' 216) arrive in pieces of at most
-// 500 bytes. The printer gathers them up to the length the upload's size field announces and
-// only then takes the whole as one frame; an upload that stops short is dropped after two
-// seconds of silence, unanswered.
+// Logo and promotional bitmap uploads (FS 'M' 209, FS 'C' 216) and the bank table (ESC 'B'
+// 'T', BankTable.h) arrive in pieces of at most 500 bytes. The printer gathers them up to the
+// length the upload's size field announces and only then takes the whole as one frame; an upload
+// that stops short is dropped after two seconds of silence, unanswered.
 class UploadAssembler {
   public:
     static constexpr std::int64_t kSilenceMs = 2000;

@@ -11,6 +11,7 @@
 #include "fiscal/TfmBarcode.h"
 #include "fiscal/TfmCCD.h"
 #include "fiscal/TfmCancelamento.h"
+#include "fiscal/TfmCheques.h"
 #include "fiscal/TfmFechamento.h"
 #include "fiscal/TfmPagamento.h"
 #include "fiscal/TfmRG.h"
@@ -72,6 +73,7 @@ TEST_F(Wiring, EveryButtonOfEveryFormHasAHandlerOrIsDisabled) {
                                    static_cast<QWidget*>(&windows.digitalAuthentication()),
                                    static_cast<QWidget*>(&windows.sensors()),
                                    static_cast<QWidget*>(&windows.barcode()),
+                                   static_cast<QWidget*>(&windows.cheques()),
                                    &fiscal,
                                    static_cast<QWidget*>(&fiscal.openingWindow()),
                                    static_cast<QWidget*>(&fiscal.itemWindow()),
@@ -192,6 +194,20 @@ TEST_F(Wiring, TheBarcodeWindowHoldsTheReportAndCardReceiptWindows) {
 
 namespace toolkr::testing {
 namespace {
+
+// "  Cheques   " opens "CHEQUES", which holds the main window while shown.
+TEST_F(Wiring, TheChequesButtonOpensTheChecksWindowOverTheMainWindow) {
+    window.show();
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("btCheques"));
+    ASSERT_NE(button, nullptr);
+    button->setEnabled(true);
+    button->click();
+    ASSERT_TRUE(windows.cheques().isVisible());
+    EXPECT_EQ(windows.cheques().windowTitle(), QStringLiteral("CHEQUES"));
+    EXPECT_FALSE(window.isEnabled());
+    windows.cheques().hide();
+    EXPECT_TRUE(window.isEnabled());
+}
 
 // Detection's bank-table rule reaches "Enviar Dados": the KR-2400 and the ORBE 3 enable and
 // check its bank controls, other models disable and uncheck them, as with "Cheques".

@@ -2,12 +2,15 @@
 // would run them in two shells.
 
 #include "support/ChildProcess.h"
+#include "support/Samples.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <thread>
@@ -82,6 +85,78 @@ TEST_F(CliAgainstSimulator, InterruptStopsABatchBeforeItsNextLine) {
     EXPECT_EQ(batch.wait(30000), 1);
     EXPECT_NE(batch.errors().find("batch: interrompido; "), std::string::npos) << batch.errors();
     EXPECT_NE(batch.errors().find(" de 1000 comandos executados"), std::string::npos);
+}
+
+// `sensors --watch` follows the lamps as they change: a paper end set through the
+// simulator's control line shows as "Fim de Papel: aceso"; Ctrl+C ends the watch.
+TEST(CliProgram, SensorsWatchReportsABitSetThroughTheControlLine) {
+    QTemporaryDir dir;
+    const std::string link = dir.filePath(QStringLiteral("kr")).toStdString();
+    const std::string pipe = dir.filePath(QStringLiteral("control")).toStdString();
+    ChildProcess simulator(TOOLKR_SIM_PROGRAM,
+                           {"--model", "KR-35 H", "--link", link, "--control", pipe});
+    ASSERT_TRUE(simulator.readLine(10000).has_value()) << simulator.errors();
+    ChildProcess watch(TOOLKR_CLI_PROGRAM,
+                       {"--port", link, "--speed", "9600", "sensors", "--watch", "--for", "60"});
+    std::vector<std::string> lines;
+    // The first report names every lamp; the paper end is out.
+    for (int i = 0; i < 20; ++i) {
+        const auto line = watch.readLine(10000);
+        ASSERT_TRUE(line.has_value()) << watch.errors();
+        lines.push_back(*line);
+        if (line->find("Gabinete") != std::string::npos) {
+            break;
+        }
+    }
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "  Fim de Papel: apagado"), lines.end());
+    {
+        QFile control(QString::fromStdString(pipe));
+        ASSERT_TRUE(control.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        control.write("status 4.1 on\n");
+    }
+    bool lit = false;
+    for (int i = 0; i < 20 && !lit; ++i) {
+        const auto line = watch.readLine(10000);
+        ASSERT_TRUE(line.has_value()) << watch.errors();
+        lit = *line == "  Fim de Papel: aceso";
+        EXPECT_EQ(line->find("Pouco Papel"), std::string::npos) << "only the lamp that changed";
+    }
+    EXPECT_TRUE(lit);
+    watch.signal(SIGINT);
+    EXPECT_EQ(watch.wait(30000), 0) << watch.errors();
+}
+
+// A bank table and a check, front and back, over a terminal: the table's 500-byte pieces as the
+// line carries them, the paper going in 300 ms after the station showed empty and out 500 ms
+// after each print. (The check never taken out is in ChequeCliTest, on a fast clock.)
+TEST(CliProgram, LoadsTheBankTableAndPrintsACheck) {
+    QTemporaryDir dir;
+    const std::string link = dir.filePath(QStringLiteral("kr")).toStdString();
+    ChildProcess simulator(TOOLKR_SIM_PROGRAM,
+                           {"--model", "ORBE 3", "--link", link, "--insert-after", "300",
+                            "--remove-after", "500", "--print-time", "100"});
+    ASSERT_TRUE(simulator.readLine(10000).has_value()) << simulator.errors();
+    const std::vector<std::string> port = {"--port", link, "--speed", "9600"};
+    auto with = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), port.begin(), port.end());
+        return words;
+    };
+    ChildProcess load(TOOLKR_CLI_PROGRAM,
+                      with({"bank-table", "load", bankTableSample().toStdString()}));
+    ASSERT_EQ(load.wait(60000), 0) << load.errors();
+    EXPECT_NE(load.errors().find("Aviso: Tabela de cheques carregada!"), std::string::npos);
+    ChildProcess cheque(TOOLKR_CLI_PROGRAM,
+                        with({"cheque", "print", "1.234,56", "--bank", "001", "--city", "Campinas",
+                              "--payee", "Maria Souza", "--back", "Depositar em conta"}));
+    EXPECT_EQ(cheque.wait(120000), 0) << cheque.errors();
+    const std::string& said = cheque.errors();
+    std::size_t removals = 0;
+    for (std::size_t at = said.find("Retire o Cheque"); at != std::string::npos;
+         at = said.find("Retire o Cheque", at + 1)) {
+        ++removals;
+    }
+    EXPECT_EQ(removals, 2u) << said;
+    EXPECT_EQ(said.find("Cancelando..."), std::string::npos) << said;
 }
 
 // The same printer answering badly on purpose over a real terminal: each reading fails with

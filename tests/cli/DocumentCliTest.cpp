@@ -366,3 +366,34 @@ TEST_F(DocumentCli, BarcodesInAManagementReport) {
 
 }  // namespace
 }  // namespace toolkr::testing
+
+namespace toolkr::testing {
+namespace {
+
+// A vertical barcode is refused before anything is sent where the window disables it: a KR-11
+// or KR-2400 below firmware 01.04.00.
+TEST_F(DocumentCli, AVerticalBarcodeWhereTheFirmwarePrintsOne) {
+    const struct {
+        int model;
+        const char* firmware;
+        int exit;
+    } cases[] = {
+        {ModelKR11, "010300", 1}, {ModelKR2400, "010399", 1}, {ModelKR2400, "010400", 0},
+        {ModelKR11, "010500", 0}, {ModelKR35H, "010000", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.model) + " " + c.firmware);
+        printer.setRegister(82, std::string(sim::printerModel(c.model).code));
+        printer.setFirmware(c.firmware);
+        accepted({{"report", "open", "Relatório Geral"}});
+        steps();
+        messages.clear();
+        EXPECT_EQ(cli({"barcode", "code39", "ABC", "--vertical"}).exit, c.exit);
+        EXPECT_EQ(steps(), c.exit == 0 ? std::vector<int>{231} : std::vector<int>{});
+        EXPECT_EQ(messages.errors().join('|').contains(QStringLiteral("01.04.00")), c.exit == 1);
+        accepted({{"report", "close"}});
+    }
+}
+
+}  // namespace
+}  // namespace toolkr::testing

@@ -93,3 +93,32 @@ TEST_F(BankTableUpload, ASilentPrinterGivesOneCommunicationError) {
 
 }  // namespace
 }  // namespace toolkr::testing
+
+namespace toolkr::testing {
+namespace {
+
+// One name on Linux ("bancos.txt" in the configuration folder), a table kept under another
+// case found all the same; an absolute path stays as given.
+TEST(BankTableFile, FoundInTheFolderWhateverTheCase) {
+    QTemporaryDir folder;
+    QFile kept(folder.filePath(QStringLiteral("Bancos.txt")));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    const QString elsewhere = QStringLiteral("/tmp/outra/tabela.txt");
+    const struct {
+        QString name;
+        QString found;
+    } cases[] = {
+        {QStringLiteral("bancos.txt"), folder.filePath(QStringLiteral("Bancos.txt"))},
+        {QStringLiteral("BANCOS.TXT"), folder.filePath(QStringLiteral("Bancos.txt"))},
+        {QStringLiteral("Bancos.txt"), folder.filePath(QStringLiteral("Bancos.txt"))},
+        {QStringLiteral("nenhum.txt"), folder.filePath(QStringLiteral("nenhum.txt"))},
+        {elsewhere, elsewhere},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(findBankTableFile(c.name, folder.path()), c.found) << c.name.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace toolkr::testing
