@@ -78,7 +78,7 @@ TEST_P(Monitor, YellowLampFollowsTheStatusBit) {
     ThreadTestaImpr thread(rig.link, view);
     thread.start();
     clock.sleepMs(kSettleMs);
-    EXPECT_EQ(view.lamp(), LampYellow);
+    EXPECT_EQ(view.lamp(), LampYellow) << view.calls().join(QLatin1Char(',')).toStdString();
     thread.stop();
 }
 
