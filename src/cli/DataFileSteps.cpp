@@ -3,6 +3,7 @@
 #include "cli/CliCommand.h"
 #include "link/Link.h"
 #include "platform/Messages.h"
+#include "service/TaxpayerForm.h"
 #include "session/Session.h"
 
 #include <QFile>
@@ -24,20 +25,39 @@ std::optional<UsrContents> importDataFile(CliContext& cli, const QString& path, 
                                        .arg(path, file.errorString()));
         return std::nullopt;
     }
-    const qint64 size = file.size();
-    if (size != kUsrFileSize && size != kOldUsrFileSize && size != kOldestUsrFileSize) {
-        cli.session.messages.error(QStringLiteral("O formato do arquivo não é válido!\r\n"
-                                                  "Tamanho: esperado 1932, 992 ou 987 bytes, "
-                                                  "encontrados %1.")
-                                       .arg(size));
+    QString problem;
+    std::optional<UsrContents> contents = readUsrFile(file, kind, problem);
+    if (!contents) {
+        cli.session.messages.error(problem);
+    }
+    return contents;
+}
+
+std::optional<UsrContents> readDataForm(CliContext& cli, const QString& path, DataFile kind) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        cli.session.messages.error(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
+                                       .arg(path, file.errorString()));
         return std::nullopt;
     }
-    const UsrReadResult read = decodeUsrFile(file.readAll(), kind);
-    if (!read.contents) {
-        cli.session.messages.error(read.error.message + QStringLiteral("\r\n") + read.error.detail);
-        return std::nullopt;
+    QString problem;
+    std::optional<UsrContents> contents =
+        parseTaxpayerForm(QString::fromUtf8(file.readAll()), kind, problem);
+    if (!contents) {
+        cli.session.messages.error(problem);
     }
-    return read.contents;
+    return contents;
+}
+
+void takeFromPrinter(CliContext& cli, UsrContents& contents, const char* key,
+                     const QString& printerValue) {
+    const QString typed = contents.field(key);
+    if (!typed.isEmpty() && typed != initialFieldValue(key) && typed != printerValue) {
+        cli.session.messages.notice(QStringLiteral("%1: a impressora informa \"%2\"; o valor "
+                                                   "\"%3\" dos dados foi ignorado.")
+                                        .arg(QString::fromLatin1(key), printerValue, typed));
+    }
+    contents.fields[key] = printerValue;
 }
 
 }  // namespace toolkr

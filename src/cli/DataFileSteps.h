@@ -21,4 +21,11 @@ bool identifiedPrinterReady(CliContext& cli);
 // found). The size is known before anything is read.
 std::optional<UsrContents> importDataFile(CliContext& cli, const QString& path, DataFile kind);
 
+// The data typed in a text form (`--from DADOS`), or nothing after the message.
+std::optional<UsrContents> readDataForm(CliContext& cli, const QString& path, DataFile kind);
+
+// The printer's own values win over the form's: a differing typed value is told and ignored.
+void takeFromPrinter(CliContext& cli, UsrContents& contents, const char* key,
+                     const QString& printerValue);
+
 }  // namespace toolkr

@@ -94,29 +94,9 @@ int show(CliContext& cli, const MfdArguments& a) {
     return ExitOk;
 }
 
-// What the printer tells wins over the form: a differing form value is told and ignored.
-void fromPrinter(CliContext& cli, UsrContents& contents, const char* key, const QString& value) {
-    const QString typed = contents.field(key);
-    if (!typed.isEmpty() && typed != initialFieldValue(key) && typed != value) {
-        cli.session.messages.notice(QStringLiteral("%1: a impressora informa \"%2\"; o valor "
-                                                   "\"%3\" dos dados foi ignorado.")
-                                        .arg(QString::fromLatin1(key), value, typed));
-    }
-    contents.fields[key] = value;
-}
-
 int save(CliContext& cli, const MfdArguments& a) {
-    QFile form(a.from);
-    if (!form.open(QIODevice::ReadOnly)) {
-        cli.session.messages.error(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
-                                       .arg(a.from, form.errorString()));
-        return ExitRefused;
-    }
-    QString problem;
-    std::optional<UsrContents> contents =
-        parseTaxpayerForm(QString::fromUtf8(form.readAll()), DataFile::MfdRegistration, problem);
+    std::optional<UsrContents> contents = readDataForm(cli, a.from, DataFile::MfdRegistration);
     if (!contents) {
-        cli.session.messages.error(problem);
         return ExitRefused;
     }
     if (!identifiedPrinterReady(cli)) {
@@ -126,15 +106,18 @@ int save(CliContext& cli, const MfdArguments& a) {
     const PrinterInfo info = link.printer().snapshot();
     const std::optional<std::string> mfd = CmdKR11::ReadMfdSerial(link);
     contents->model = info.model;
-    fromPrinter(cli, *contents, "NSMFD", mfd ? QString::fromLatin1(mfd->c_str()) : kTwentyZeros);
-    fromPrinter(
+    takeFromPrinter(cli, *contents, "NSMFD",
+                    mfd ? QString::fromLatin1(mfd->c_str()) : kTwentyZeros);
+    takeFromPrinter(
         cli, *contents, "NSImpr",
         mfd ? QString::fromLatin1(info.serialNumber.c_str()).left(21).trimmed() : kTwentyZeros);
-    fromPrinter(cli, *contents, "CNPJ",
-                QString::fromLatin1(CmdKR11::ReadRegister(link, "090").substr(0, 18)).trimmed());
-    fromPrinter(cli, *contents, "IE",
-                QString::fromLatin1(CmdKR11::ReadRegister(link, "091").substr(0, 20)).trimmed());
-    fromPrinter(cli, *contents, "VersaoSB", QString::fromLatin1(info.firmwareText.c_str()));
+    takeFromPrinter(
+        cli, *contents, "CNPJ",
+        QString::fromLatin1(CmdKR11::ReadRegister(link, "090").substr(0, 18)).trimmed());
+    takeFromPrinter(
+        cli, *contents, "IE",
+        QString::fromLatin1(CmdKR11::ReadRegister(link, "091").substr(0, 20)).trimmed());
+    takeFromPrinter(cli, *contents, "VersaoSB", QString::fromLatin1(info.firmwareText.c_str()));
 
     Messages& messages = cli.session.messages;
     const NumberCheck relaxed =
@@ -154,6 +137,7 @@ int save(CliContext& cli, const MfdArguments& a) {
     }
     contents->version = usrVersionBytes(
         cli.session.toolVersion.empty() ? std::string(TOOLKR_VERSION) : cli.session.toolVersion);
+    QString problem;
     const std::optional<QByteArray> bytes =
         encodeUsrFile(*contents, problem, DataFile::MfdRegistration);
     if (!bytes) {

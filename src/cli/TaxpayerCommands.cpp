@@ -98,18 +98,6 @@ bool check(const QStringList& args, QTextStream& err) {
     return true;
 }
 
-// --- reading files
-
-std::optional<QString> readText(CliContext& cli, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        cli.session.messages.error(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
-                                       .arg(path, file.errorString()));
-        return std::nullopt;
-    }
-    return QString::fromUtf8(file.readAll());
-}
-
 bool relaxed(const CliContext& cli) {
     return cli.session.options.cnpj0;
 }
@@ -231,27 +219,9 @@ int writeFile(CliContext& cli, const QString& path, const QByteArray& bytes) {
     return ExitOk;
 }
 
-// The printer's own values win over the form's: a differing form value is told and ignored.
-void takeFromPrinter(CliContext& cli, UsrContents& contents, const char* key,
-                     const QString& printerValue) {
-    const QString typed = contents.field(key);
-    if (!typed.isEmpty() && typed != initialFieldValue(key) && typed != printerValue) {
-        cli.session.messages.notice(QStringLiteral("%1: a impressora informa \"%2\"; o valor "
-                                                   "\"%3\" dos dados foi ignorado.")
-                                        .arg(QString::fromLatin1(key), printerValue, typed));
-    }
-    contents.fields[key] = printerValue;
-}
-
 int save(CliContext& cli, const TaxpayerArguments& a) {
-    const std::optional<QString> text = readText(cli, a.from);
-    if (!text) {
-        return ExitRefused;
-    }
-    QString problem;
-    std::optional<UsrContents> contents = parseTaxpayerForm(*text, FormKind::Taxpayer, problem);
+    std::optional<UsrContents> contents = readDataForm(cli, a.from, DataFile::Taxpayer);
     if (!contents) {
-        cli.session.messages.error(problem);
         return ExitRefused;
     }
     // The global --model types the printer's data by hand: no printer is asked.
@@ -290,6 +260,7 @@ int save(CliContext& cli, const TaxpayerArguments& a) {
     }
     contents->version = usrVersionBytes(
         cli.session.toolVersion.empty() ? std::string(TOOLKR_VERSION) : cli.session.toolVersion);
+    QString problem;
     const std::optional<QByteArray> bytes = encodeUsrFile(*contents, problem);
     if (!bytes) {
         cli.session.messages.error(problem);

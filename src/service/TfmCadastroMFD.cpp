@@ -220,19 +220,13 @@ void TfmCadastroMFD::import() {
         messages.error(QStringLiteral("Não foi possível abrir o arquivo\r\n%1").arg(*path));
         return;
     }
-    const qint64 size = file.size();
-    if (size != kUsrFileSize && size != kOldUsrFileSize && size != kOldestUsrFileSize) {
-        messages.error(QStringLiteral("O formato do arquivo não é válido!\r\nTamanho: esperado "
-                                      "1932, 992 ou 987 bytes, encontrados %1.")
-                           .arg(size));
+    QString problem;
+    const std::optional<UsrContents> read = readUsrFile(file, DataFile::MfdRegistration, problem);
+    if (!read) {
+        messages.error(problem);
         return;
     }
-    const UsrReadResult read = decodeUsrFile(file.readAll(), DataFile::MfdRegistration);
-    if (!read.contents) {
-        messages.error(read.error.message + QStringLiteral("\r\n") + read.error.detail);
-        return;
-    }
-    UsrContents form = *read.contents;
+    UsrContents form = *read;
     const QString printerSerial =
         QString::fromLatin1(session_.printer.link.printer().snapshot().serialNumber.c_str());
     bool mismatch = false;

@@ -316,4 +316,20 @@ std::string recordingData(const std::string& cnpj, const std::string& ie, const 
     return data;
 }
 
+std::optional<UsrContents> readUsrFile(QIODevice& file, DataFile kind, QString& problem) {
+    const qint64 size = file.size();
+    if (size != kUsrFileSize && size != kOldUsrFileSize && size != kOldestUsrFileSize) {
+        problem = QStringLiteral(
+                      "O formato do arquivo não é válido!\r\nTamanho: esperado 1932, "
+                      "992 ou 987 bytes, encontrados %1.")
+                      .arg(size);
+        return std::nullopt;
+    }
+    const UsrReadResult read = decodeUsrFile(file.readAll(), kind);
+    if (!read.contents) {
+        problem = read.error.message + QStringLiteral("\r\n") + read.error.detail;
+    }
+    return read.contents;
+}
+
 }  // namespace toolkr

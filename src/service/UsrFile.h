@@ -6,6 +6,7 @@
 // older 992-byte (with CRC) and 987-byte (without) layouts are read too.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <array>
@@ -83,6 +84,11 @@ struct UsrReadResult {
 // Older layouts are mapped onto the current one first.
 // The technician's CPF of an older "cmfd" file stands where the taxpayer's responsible CPF is.
 UsrReadResult decodeUsrFile(const QByteArray& bytes, DataFile file = DataFile::Taxpayer);
+
+// An opened data file read whole: its size is checked before anything is read (so a large
+// file chosen by mistake is not loaded), then it is decoded. Nothing, with the message to
+// show (the reason and the line naming what was found), when it cannot be taken.
+std::optional<UsrContents> readUsrFile(QIODevice& file, DataFile kind, QString& problem);
 
 // The 987 data bytes of an older file (and its 5 version and CRC bytes, when there) moved to
 // their places in the current layout.
